@@ -1,0 +1,89 @@
+#include "engine/DSPmain.h"
+#include "engine/ParameterIds.h"
+#include "engine/Parameters.h"
+#include "engine/PluginProcessor.h"
+
+namespace
+{
+    float peakToDecibels (float magnitude) noexcept
+    {
+        return magnitude > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (magnitude)) : -100.0f;
+    }
+}
+
+float PluginAudioProcessor::volumeToDecibels() const
+{
+    return volumeCurveDecibels ((int) volumeParameter->load());
+}
+
+void PluginAudioProcessor::parameterChanged (const juce::String& parameterID, float)
+{
+    if (parameterID == ParameterIds::volume)
+        outputGainTarget.store (decibelsToGain (volumeToDecibels()));
+}
+
+//==============================================================================
+void PluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    currentSampleRate = sampleRate;
+    blockSize = samplesPerBlock;
+
+    const auto channels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) samplesPerBlock, (juce::uint32) channels };
+
+    if (dspEngine != nullptr)
+        dspEngine->prepare (spec);
+
+    outputGain.prepare (spec);
+    outputGainTarget.store (decibelsToGain (volumeToDecibels()));
+    outputGain.setGainLinear (outputGainTarget.load());
+
+    playbackPrepared.exchange (true);
+}
+
+void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    // An empty block would prepare the convolution for blocks of 0 samples, which it cannot take.
+    if (numSamples > 0 && (double) numSamples != blockSize)
+    {
+        blockSize = numSamples;
+        prepareToPlay (currentSampleRate, numSamples);
+    }
+
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto totalIn = getTotalNumInputChannels();
+    const auto totalOut = getTotalNumOutputChannels();
+
+    for (auto channel = totalIn; channel < totalOut && channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (powerParameter->load() == 0.0f)
+    {
+        slot1LevelDb.store (-100.0f);
+        slot2LevelDb.store (-100.0f);
+        outputLevelLeftDb.store (-100.0f);
+        outputLevelRightDb.store (-100.0f);
+        return;
+    }
+
+    if (totalIn == 1 && totalOut == 2 && numSamples > 0 && buffer.getNumChannels() >= 2)
+        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+
+    if (buffer.getNumChannels() > 0)
+        inputPeak.store (buffer.getMagnitude (0, 0, numSamples));
+
+    if (dspEngine != nullptr && buffer.getNumChannels() <= 2 && numSamples > 0)
+        dspEngine->processBlock (buffer);
+
+    outputGain.setGainLinear (outputGainTarget.load());
+    juce::dsp::AudioBlock<float> block (buffer);
+    outputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+    outputLevelLeftDb.store (buffer.getNumChannels() > 0 ? peakToDecibels (buffer.getMagnitude (0, 0, numSamples)) : -100.0f);
+    outputLevelRightDb.store (totalOut >= 2 && buffer.getNumChannels() >= 2
+                                  ? peakToDecibels (buffer.getMagnitude (1, 0, numSamples))
+                                  : -100.0f);
+}

@@ -1,0 +1,120 @@
+#include "engine/PluginProcessor.h"
+#include "engine/DSPmain.h"
+#include "engine/ParameterIds.h"
+#include "engine/Parameters.h"
+#include "engine/SpecialFolders.h"
+#include "presets/PresetManager.h"
+
+namespace
+{
+    const juce::String productFolderName { "Tarnwick Quellin Edition" };
+}
+
+juce::AudioProcessor::BusesProperties PluginAudioProcessor::stereoInOut()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+//==============================================================================
+PluginAudioProcessor::PluginAudioProcessor()
+    : juce::AudioProcessor (stereoInOut()),
+      kestrine::MenuAudioProcessor (&valueTreeState),
+      valueTreeState (*this, nullptr, "parametros", createParameterLayout())
+{
+    volumeParameter    = valueTreeState.getRawParameterValue (ParameterIds::volume);
+    powerParameter     = valueTreeState.getRawParameterValue (ParameterIds::power);
+    cabinets1Parameter = valueTreeState.getRawParameterValue (ParameterIds::slotParameterId (ParameterIds::cabinetsStem, 1));
+    cabinets2Parameter = valueTreeState.getRawParameterValue (ParameterIds::slotParameterId (ParameterIds::cabinetsStem, 2));
+
+    outputGain.setGainLinear (0.0f);
+    outputGain.setRampDurationSeconds (0.0);
+
+    createPresetManager();
+    presetManager->resetCompareStates();
+    presetManager->powerParameterId = ParameterIds::power;
+    presetManager->selectInitialPreset();
+
+    resetCatalogue();
+    irFolder = createFolderIfMissing (getIrRootFolder().getChildFile ("IRfiles"));
+    scanCabinetArchives();
+
+    dspEngine = std::make_unique<DSPmain> (valueTreeState, &positionTokens, &microphoneEntryOffsets,
+                                           &irFolder, &cabinetUsesDefaultArchive);
+
+    valueTreeState.addParameterListener (ParameterIds::volume, this);
+}
+
+PluginAudioProcessor::~PluginAudioProcessor() = default;
+
+//==============================================================================
+juce::AudioProcessorValueTreeState& PluginAudioProcessor::getValueTreeState() { return valueTreeState; }
+
+juce::String PluginAudioProcessor::getDataFolder()
+{
+    return SpecialFolders::commonApplicationData()
+        .getChildFile ("Kestrine")
+        .getChildFile (productFolderName)
+        .getFullPathName();
+}
+
+juce::String PluginAudioProcessor::getUserPresetFolder()
+{
+    return SpecialFolders::userApplicationData()
+        .getChildFile ("Kestrine")
+        .getChildFile (productFolderName)
+        .getChildFile ("Presets")
+        .getChildFile ("User")
+        .getFullPathName();
+}
+
+juce::File PluginAudioProcessor::getIrRootFolder()
+{
+    auto folder = SpecialFolders::commonApplicationData().getChildFile ("Kestrine").getChildFile ("Tarnwick");
+
+    if (! folder.exists())
+        folder.createDirectory();
+
+    return folder;
+}
+
+juce::File PluginAudioProcessor::createFolderIfMissing (const juce::File& folder)
+{
+    if (! folder.exists())
+        folder.createDirectory();
+
+    return folder;
+}
+
+//==============================================================================
+const juce::String PluginAudioProcessor::getName() const     { return "Tarnwick Quellin Edition"; }
+bool PluginAudioProcessor::acceptsMidi() const               { return false; }
+bool PluginAudioProcessor::producesMidi() const              { return false; }
+bool PluginAudioProcessor::isMidiEffect() const              { return false; }
+double PluginAudioProcessor::getTailLengthSeconds() const    { return 0.0; }
+int PluginAudioProcessor::getNumPrograms()                   { return 1; }
+int PluginAudioProcessor::getCurrentProgram()                { return 0; }
+void PluginAudioProcessor::setCurrentProgram (int)           {}
+const juce::String PluginAudioProcessor::getProgramName (int) { return {}; }
+void PluginAudioProcessor::changeProgramName (int, const juce::String&) {}
+void PluginAudioProcessor::releaseResources()                {}
+bool PluginAudioProcessor::hasEditor() const                 { return true; }
+
+juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
+{
+    // The picture-based editor is still to come; until then hosts get JUCE's generic parameter view.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool PluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new PluginAudioProcessor();
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/MenuAudioProcessor.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+class DSPmain;
+
+//==============================================================================
+/** The system's one audio processor: one per plug-in instance, created by the shell through
+    createPluginFilter. Owns the parameter tree, the impulse-response catalogue, the engine, the
+    output gain stage and the levels the editor shows.
+*/
+class PluginAudioProcessor : public kestrine::MenuAudioProcessor,
+                             public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    PluginAudioProcessor();
+    ~PluginAudioProcessor() override;
+
+    //==============================================================================
+    /** Thread that prepares playback, or the audio thread after a block-size change. */
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** Audio thread. */
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    //==============================================================================
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    const juce::String getName() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    double getTailLengthSeconds() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    //==============================================================================
+    /** Any thread. Sets stateSyncPending and the cabinet indices. */
+    void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Any thread. A block that is not a "parametros" state changes nothing but stateSyncPending. */
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState& getValueTreeState() override;
+    juce::String getDataFolder() override;
+    juce::String getUserPresetFolder() override;
+
+    /** The folder above "IRfiles", made when missing. */
+    static juce::File getIrRootFolder();
+
+    /** Makes the folder when it does not exist, and returns it either way. */
+    static juce::File createFolderIfMissing (const juce::File& folder);
+
+    /** The output volume in decibels, from the current value of "volume". Any thread. */
+    float volumeToDecibels() const;
+
+    //==============================================================================
+    // Signals for the editor's timer: written by exchange, consumed by exchange.
+    std::atomic<bool> stateSyncPending { false };
+    std::atomic<int> cabinet1Index { -1 }, cabinet2Index { -1 };
+    std::atomic<bool> playbackPrepared { false };
+
+    juce::AudioProcessorValueTreeState valueTreeState;
+    std::unique_ptr<DSPmain> dspEngine;
+    juce::dsp::Gain<float> outputGain;
+
+    // Levels shown by the editor, written by one thread and read by another without a lock.
+    std::atomic<float> slot1LevelDb { -100.0f }, slot2LevelDb { -100.0f };
+    std::atomic<float> outputLevelLeftDb { -100.0f }, outputLevelRightDb { -100.0f };
+    std::atomic<float> inputPeak { 0.0f };
+
+    double blockSize = 1024.0;
+    double currentSampleRate = 44100.0;
+
+    //==============================================================================
+    // The impulse-response catalogue: filled once by the constructor's scan, read-only afterwards.
+    juce::Array<bool> cabinetUsesDefaultArchive;
+    juce::StringArray cabinetArchiveNames;
+    juce::Array<bool> cabinetAvailable;
+    juce::Array<juce::Array<bool>> microphoneAvailable;
+    juce::Array<juce::Array<int>> microphoneEntryOffsets;
+    juce::Array<juce::Array<juce::StringArray>> positionTokens;
+    juce::File irFolder;
+
+    /** The "volume" listener: sets the output gain's target. Any thread. */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+private:
+    static BusesProperties stereoInOut();
+
+    /** Sizes the catalogue tables and clears every entry. */
+    void resetCatalogue();
+
+    /** Records what irFolder holds in the catalogue tables. */
+    void scanCabinetArchives();
+
+    // The output gain's target, handed from whichever thread changed "volume" to the audio thread,
+    // which applies it to outputGain at the start of its gain stage.
+    std::atomic<float> outputGainTarget { 0.0f };
+    std::atomic<float>* volumeParameter = nullptr;
+    std::atomic<float>* powerParameter = nullptr;
+    std::atomic<float>* cabinets1Parameter = nullptr;
+    std::atomic<float>* cabinets2Parameter = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)
+};
