@@ -1,0 +1,221 @@
+#include "common/TestFolders.h"
+#include "engine/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    using Set = juce::AudioChannelSet;
+
+    class AudioPathTest : public ::testing::Test
+    {
+    protected:
+        TestFolders folders;
+        PluginAudioProcessor processor;
+        juce::MidiBuffer midi;
+
+        void useLayout (Set input, Set output)
+        {
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (input);
+            layout.outputBuses.add (output);
+            ASSERT_TRUE (processor.setBusesLayout (layout));
+        }
+
+        void setParameter (const char* id, float plainValue)
+        {
+            auto* parameter = processor.valueTreeState.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        }
+
+        // A buffer of the processor's channel count whose channel c carries a ramp scaled by (c + 1).
+        juce::AudioBuffer<float> makeSignal (int numSamples, float amplitude = 0.5f)
+        {
+            juce::AudioBuffer<float> buffer (juce::jmax (processor.getTotalNumInputChannels(),
+                                                         processor.getTotalNumOutputChannels()), numSamples);
+            buffer.clear();
+
+            for (int c = 0; c < processor.getTotalNumInputChannels(); ++c)
+                for (int i = 0; i < numSamples; ++i)
+                    buffer.setSample (c, i, amplitude * (float) (c + 1) / 4.0f * std::sin (0.05f * (float) i));
+
+            return buffer;
+        }
+
+        static void expectChannelsNear (const juce::AudioBuffer<float>& actual, int actualChannel,
+                                        const juce::AudioBuffer<float>& expected, int expectedChannel,
+                                        float gain, float tolerance = 1.0e-5f)
+        {
+            for (int i = 0; i < actual.getNumSamples(); ++i)
+                ASSERT_NEAR (actual.getSample (actualChannel, i), gain * expected.getSample (expectedChannel, i), tolerance)
+                    << "channel " << actualChannel << " sample " << i;
+        }
+    };
+
+    constexpr float plus6dB = 1.99526231f;
+}
+
+TEST_F (AudioPathTest, PowerOffPassesStereoAudioUntouchedAndShowsNoLevels)
+{
+    processor.prepareToPlay (48000.0, 256);
+
+    auto first = makeSignal (256);
+    processor.processBlock (first, midi);
+    const auto peakBefore = processor.inputPeak.load();
+    EXPECT_GT (peakBefore, 0.0f);
+
+    setParameter ("power", 0.0f);
+    setParameter ("volume", 100.0f);
+    processor.slot1LevelDb = -3.0f;
+
+    const auto input = makeSignal (256, 0.9f);
+    auto buffer = input;
+    processor.processBlock (buffer, midi);
+
+    for (int c = 0; c < 2; ++c)
+        expectChannelsNear (buffer, c, input, c, 1.0f, 0.0f);
+
+    for (auto* level : { &processor.slot1LevelDb, &processor.slot2LevelDb,
+                         &processor.outputLevelLeftDb, &processor.outputLevelRightDb })
+        EXPECT_EQ (level->load(), -100.0f);
+
+    EXPECT_EQ (processor.inputPeak.load(), peakBefore);
+}
+
+TEST_F (AudioPathTest, MonoInputReachesBothOutputsOnlyWithPowerOn)
+{
+    useLayout (Set::mono(), Set::stereo());
+    processor.prepareToPlay (48000.0, 128);
+
+    for (bool power : { false, true })
+    {
+        SCOPED_TRACE (power ? "power on" : "power off");
+        setParameter ("power", power ? 1.0f : 0.0f);
+
+        const auto input = makeSignal (128);
+        auto buffer = input;
+        buffer.setSample (1, 3, 0.7f); // stale content in the second output must not survive
+        processor.processBlock (buffer, midi);
+
+        expectChannelsNear (buffer, 0, input, 0, 1.0f);
+        expectChannelsNear (buffer, 1, input, 0, power ? 1.0f : 0.0f);
+    }
+}
+
+TEST_F (AudioPathTest, RaisingTheVolumeAppliesPlusSixDecibelsFromTheNextBlockWithoutAFade)
+{
+    processor.prepareToPlay (48000.0, 64);
+
+    auto warmUp = makeSignal (64);
+    processor.processBlock (warmUp, midi);
+
+    setParameter ("volume", 100.0f);
+    const auto input = makeSignal (64);
+    auto buffer = input;
+    processor.processBlock (buffer, midi);
+
+    expectChannelsNear (buffer, 0, input, 0, plus6dB);
+
+    setParameter ("volume", 0.0f);
+    buffer = input;
+    processor.processBlock (buffer, midi);
+    expectChannelsNear (buffer, 0, input, 0, std::pow (10.0f, -2.5f), 1.0e-6f);
+    EXPECT_GT (buffer.getMagnitude (0, 0, 64), 0.0f) << "volume 0 attenuates by 50 dB, it does not silence";
+}
+
+TEST_F (AudioPathTest, BuffersOfThreeChannelsSkipTheEngineButKeepGainAndLevels)
+{
+    useLayout (Set::createLCR(), Set::stereo());
+    processor.prepareToPlay (48000.0, 128);
+    setParameter ("volume", 100.0f);
+
+    const auto input = makeSignal (128);
+    ASSERT_EQ (input.getNumChannels(), 3);
+    auto buffer = input;
+    processor.processBlock (buffer, midi);
+
+    // Every channel keeps its own signal: nothing mixed or convolved it.
+    for (int c = 0; c < 3; ++c)
+        expectChannelsNear (buffer, c, input, c, plus6dB);
+
+    EXPECT_NEAR (processor.outputLevelLeftDb.load(),
+                 juce::Decibels::gainToDecibels (buffer.getMagnitude (0, 0, 128)), 1.0e-4f);
+    EXPECT_NEAR (processor.outputLevelRightDb.load(),
+                 juce::Decibels::gainToDecibels (buffer.getMagnitude (1, 0, 128)), 1.0e-4f);
+}
+
+TEST_F (AudioPathTest, AllZeroBlocksShowTheFloorLevels)
+{
+    processor.prepareToPlay (48000.0, 256);
+
+    auto signal = makeSignal (256);
+    processor.processBlock (signal, midi);
+    EXPECT_GT (processor.outputLevelLeftDb.load(), -100.0f);
+
+    juce::AudioBuffer<float> silence (2, 256);
+    silence.clear();
+    processor.processBlock (silence, midi);
+
+    EXPECT_EQ (processor.outputLevelLeftDb.load(), -100.0f);
+    EXPECT_EQ (processor.outputLevelRightDb.load(), -100.0f);
+    EXPECT_EQ (processor.inputPeak.load(), 0.0f);
+}
+
+TEST_F (AudioPathTest, AMonoOutputLeavesTheRightLevelAtTheFloor)
+{
+    useLayout (Set::mono(), Set::mono());
+    processor.prepareToPlay (48000.0, 256);
+
+    auto buffer = makeSignal (256);
+    ASSERT_EQ (buffer.getNumChannels(), 1);
+    processor.processBlock (buffer, midi);
+
+    EXPECT_GT (processor.outputLevelLeftDb.load(), -100.0f);
+    EXPECT_EQ (processor.outputLevelRightDb.load(), -100.0f);
+}
+
+TEST_F (AudioPathTest, EveryChangeOfBlockSizePreparesAgain)
+{
+    processor.prepareToPlay (48000.0, 512);
+
+    struct Step { int blockSize; bool prepares; };
+    const Step steps[] = { { 512, false }, { 480, true }, { 512, true }, { 480, true }, { 480, false }, { 480, false } };
+
+    for (const auto& step : steps)
+    {
+        processor.playbackPrepared.exchange (false);
+        auto buffer = makeSignal (step.blockSize);
+        processor.processBlock (buffer, midi);
+
+        EXPECT_EQ (processor.playbackPrepared.exchange (false), step.prepares) << "block of " << step.blockSize;
+        EXPECT_EQ (processor.blockSize, (double) step.blockSize);
+        EXPECT_EQ (processor.currentSampleRate, 48000.0);
+    }
+}
+
+TEST_F (AudioPathTest, AnEmptyBlockNeitherPreparesNorReachesTheEngine)
+{
+    processor.prepareToPlay (48000.0, 256);
+    processor.playbackPrepared.exchange (false);
+
+    juce::AudioBuffer<float> empty (2, 0);
+    processor.processBlock (empty, midi);
+
+    EXPECT_FALSE (processor.playbackPrepared.load());
+    EXPECT_EQ (processor.blockSize, 256.0);
+
+    // Playback goes on normally afterwards.
+    const auto input = makeSignal (256);
+    auto buffer = input;
+    processor.processBlock (buffer, midi);
+    EXPECT_FALSE (processor.playbackPrepared.load());
+    EXPECT_GT (processor.outputLevelLeftDb.load(), -100.0f);
+}
+
+TEST_F (AudioPathTest, OutputIsSilentUntilPreparedOrTheVolumeMoves)
+{
+    // Before any preparation the output gain is 0, as the processor was constructed.
+    auto buffer = makeSignal (1024);
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (processor.outputLevelLeftDb.load(), -100.0f);
+}
