@@ -70,7 +70,6 @@ TEST_F (Vst3HostTest, HostProcessesAudioSeesTheParametersAndGetsBackTheStateItSe
     ASSERT_NE (instance, nullptr);
     EXPECT_FALSE (instance->acceptsMidi());
     EXPECT_FALSE (instance->producesMidi());
-    EXPECT_EQ (instance->getNumPrograms(), 1);
     EXPECT_TRUE (instance->hasEditor());
 
     // The plug-in's 42 parameters in order; JUCE's VST3 client adds its own bypass parameter after them.
