@@ -2,16 +2,29 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-//==============================================================================
-/** The preset store of one processor instance.
+#include <atomic>
 
-    The folders, the index, selection, compare memories, saving and deleting are still to come; for
-    now the store holds the flag that state restores raise and fills the compare memories, which is
-    what the processor relies on during construction.
+//==============================================================================
+/** The preset store of one processor instance: the three preset folders, the index of every preset
+    in them (mirrored in "files.xml"), the current and pending preset, the two compare memories and
+    the flag by which a state restore asks the menu bar to refresh.
+
+    The processor base creates exactly one store and deletes it; the store never owns the processor.
+    The menu bar reaches several fields directly, so they are public.
+
+    Every operation runs on the message thread, or on the thread that constructs the processor while
+    the constructor calls it. The one field shared with other threads is stateFromHost.
+
+    Implementation: this file and PresetManager.cpp (fields, folders, lookups), PresetIndex.cpp (the
+    index and "files.xml"), PresetSelection.cpp (selection, loading, compare memories) and
+    PresetSaving.cpp (saving and deleting).
 */
 class PresetManager
 {
 public:
+    /** Builds the store and its index (the folders and "files.xml" are made when missing).
+        Thread that constructs the processor.
+    */
     PresetManager (juce::AudioProcessor& processor,
                    juce::String settingsFolder,
                    juce::String userPresetFolder,
@@ -19,24 +32,138 @@ public:
                    juce::String defaultPresetName,
                    juce::String productCode);
 
+    /** Releases the store's own members only: the processor and its parameter tree may already be
+        gone when the store is deleted.
+    */
+    ~PresetManager();
+
+    //==============================================================================
+    /** Kind numbers name a kind tree of the index. */
+    enum Kind { factoryKind = 0, artistsKind = 1, userKind = 2, noKind = -1 };
+
+    /** Folder numbers name one of the store's folders. */
+    enum Folder { settingsFolderNumber = 0, factoryFolderNumber = 1, artistsFolderNumber = 2, userFolderNumber = 3 };
+
+    /** The folder of the given number, created first when it does not exist; an unknown number gives
+        the empty path. Every call looks again. Message thread.
+    */
+    juce::File getPresetFolder (int folderNumber) const;
+
+    /** The folder tree of a kind, or an invalid tree. Message thread. */
+    juce::ValueTree getKindTree (int kind) const;
+
+    /** The kind of a node: the kind tree it lies below at any depth, or noKind. Message thread. */
+    int getPresetKind (const juce::ValueTree& node) const;
+
+    /** The kind of currentPreset. Message thread. */
+    int getCurrentPresetKind() const;
+
+    /** The default factory preset's node directly in the Factory folder tree, or an invalid tree. Message thread. */
+    juce::ValueTree findDefaultPreset() const;
+
+    /** The file a node stands for, rebuilt from its place in the index and its "name" (never from its
+        "path"). Message thread.
+    */
+    juce::File getPresetFile (const juce::ValueTree& node) const;
+
+    //==============================================================================
+    /** Reads "files.xml" (or starts a new index when it is missing or unreadable), rebuilds the index
+        from the folders and writes "files.xml" again. Message thread.
+    */
+    void loadIndex();
+
+    /** Replaces "files.xml" whole with the index; a failed write leaves the index as it is. Message thread. */
+    void saveIndex();
+
+    /** Rebuilds the index from the folders, the default factory preset first, then saves it. Message thread. */
+    void refreshIndex();
+
+    /** A new "Files" tree scanned from the three preset folders. Message thread. */
+    juce::ValueTree buildIndexTree() const;
+
+    /** The "presets" node of a folder with everything below it, sorted. Symbolic links that lead
+        back to a folder being scanned are skipped. Any thread.
+    */
+    static juce::ValueTree scanPresetFolder (const juce::File& folder);
+
+    /** Natural order of the "name" properties with blanks removed, letter case ignored; negative when
+        the first node sorts first. Any thread.
+    */
+    static int comparePresetNames (const juce::ValueTree& first, const juce::ValueTree& second);
+
+    /** comparePresetNames in the form juce::ValueTree::sort takes. */
+    struct NameOrder
+    {
+        int compareElements (const juce::ValueTree& first, const juce::ValueTree& second) const
+        {
+            return comparePresetNames (first, second);
+        }
+    };
+
+    /** The first preset below the tree (depth first, in child order) whose "path" equals the path
+        exactly, or an invalid tree. Any thread that owns the tree.
+    */
+    static juce::ValueTree findPresetByPath (const juce::ValueTree& tree, const juce::String& path);
+
+    //==============================================================================
+    /** Makes the node current and loads its file when it exists. Message thread. */
+    void selectPreset (juce::ValueTree node);
+
+    /** Selects the entry after the current one in its folder; no wrap-around. Message thread. */
+    void selectNextPreset();
+
+    /** Selects the entry before the current one in its folder; no wrap-around. Message thread. */
+    void selectPreviousPreset();
+
+    /** Applies a file's bytes as the processor's state. When they are a state block, the file's full
+        path is recorded as the state's "path" in the same replacement. Message thread.
+    */
+    void loadPresetFile (const juce::File& file);
+
+    /** Chooses the starting preset: the default factory preset, else the first user entry or a
+        placeholder. Message thread (and the constructing thread).
+    */
+    void selectInitialPreset();
+
     /** Fills both compare memories with the processor's current state. Message thread. */
     void resetCompareStates();
 
-    /** Applies the initial preset. Not built yet: the processor keeps its defaults. */
-    void selectInitialPreset();
+    //==============================================================================
+    /** Prepares the node that the next saveCurrentPreset places, for a name without extension. Message thread. */
+    void setPendingPresetName (const juce::String& name);
 
+    /** Places the pending node when it names another file than the current preset, makes it current
+        and writes the current preset's file from the processor's state. Message thread.
+    */
+    void saveCurrentPreset();
+
+    /** Deletes the current user preset's file and entry, reloads the index and selects the initial
+        preset; anything but a user preset is left alone. Message thread.
+    */
+    void deleteCurrentPreset();
+
+    //==============================================================================
     juce::String productCode;
     juce::AudioProcessor* processor = nullptr;
     int compareSlot = 0;
     juce::MemoryBlock compareStateA, compareStateB;
-    juce::String settingsFolder, userPresetFolder;
+    juce::String settingsFolder;
+    juce::String userPresetFolder;
+    juce::ValueTree presetIndex;
+    juce::ValueTree currentPreset;
+    juce::ValueTree pendingPreset;
     juce::String defaultPresetName;
     juce::String powerParameterId;
     juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
 
-    /** Raised by every state restore that applied a parameter state; consumed by the menu bar. */
+    /** Raised by every state restore that applied a parameter state (any thread); the menu bar's
+        timer clears it with an exchange.
+    */
     std::atomic<bool> stateFromHost { false };
 
 private:
+    void addKindTree (juce::ValueTree& root, const juce::String& kindName, int folderNumber) const;
+    juce::File getIndexFile() const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

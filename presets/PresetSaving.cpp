@@ -1,0 +1,94 @@
+#include "presets/PresetManager.h"
+#include "presets/PresetIndexIds.h"
+
+namespace
+{
+    // The name becomes part of a file path, so it must name a file in the chosen folder and nothing
+    // else: path separators and drive colons are dropped, and so are leading dots, so that a name
+    // such as "../x" cannot climb out of the preset folder.
+    juce::String toFileNamePart (const juce::String& name)
+    {
+        return name.removeCharacters ("/\\:").trimCharactersAtStart (".");
+    }
+}
+
+void PresetManager::setPendingPresetName (const juce::String& name)
+{
+    const auto safeName = toFileNamePart (name);
+    const auto folder = getPresetFile (currentPreset).getParentDirectory();
+    const auto path = folder.getChildFile (safeName.toLowerCase() + "." + PresetIndexIds::extension).getFullPathName();
+
+    juce::ValueTree pending (PresetIndexIds::preset);
+    pending.setProperty (PresetIndexIds::name, safeName, nullptr);
+    pending.setProperty (PresetIndexIds::path, path, nullptr);
+    pendingPreset = pending;
+}
+
+void PresetManager::saveCurrentPreset()
+{
+    const auto pendingPath = pendingPreset.getProperty (PresetIndexIds::path).toString();
+
+    // Only a node made for a name is placed: the menu bar's timer may have left the restored state
+    // tree here, which must never become part of the index.
+    if (pendingPreset.hasType (PresetIndexIds::preset) && pendingPath != currentPreset.getProperty (PresetIndexIds::path).toString())
+    {
+        auto userTree = getKindTree (userKind);
+        const auto underUser = userTree.isValid() && currentPreset.isAChildOf (userTree);
+        auto parent = underUser ? currentPreset.getParent() : userTree;
+
+        if (underUser)
+        {
+            auto samePath = parent.getChildWithProperty (PresetIndexIds::path, pendingPath);
+
+            if (samePath.isValid())
+                parent.removeChild (samePath, nullptr);
+            else if (currentPreset.getProperty (PresetIndexIds::name).toString() == PresetIndexIds::placeholderName)
+                parent.removeChild (currentPreset, nullptr);
+        }
+
+        if (parent.isValid())
+        {
+            parent.addChild (pendingPreset, -1, nullptr);
+
+            NameOrder order;
+            parent.sort (order, nullptr, false);
+        }
+
+        currentPreset = pendingPreset;
+        pendingPreset = juce::ValueTree();
+    }
+
+    // A node outside every folder tree (one that could not be placed, or one deleted since) has no
+    // folder of its own; its file would land beside the user preset folder, so nothing is written.
+    if (getPresetKind (currentPreset) == noKind)
+        return;
+
+    const auto file = getPresetFile (currentPreset);
+
+    if (! file.existsAsFile())
+        file.create();
+
+    auto& memory = compareSlot != 0 ? compareStateB : compareStateA;
+    memory.reset();
+    processor->getStateInformation (memory);
+
+    file.replaceWithData (memory.getData(), memory.getSize());
+}
+
+void PresetManager::deleteCurrentPreset()
+{
+    // Only a preset stands for a file of its own; a folder node would name a file beside the folder
+    // that belongs to nobody.
+    if (! currentPreset.hasType (PresetIndexIds::preset) || getPresetKind (currentPreset) != userKind)
+        return;
+
+    const auto file = getPresetFile (currentPreset);
+
+    if (file != juce::File() && file.existsAsFile())
+        file.deleteFile();
+
+    currentPreset.getParent().removeChild (currentPreset, nullptr);
+
+    loadIndex();
+    selectInitialPreset();
+}

@@ -1,0 +1,220 @@
+#include "PresetTestFixture.h"
+
+namespace
+{
+    juce::MemoryBlock fileBytes (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block;
+    }
+}
+
+//==============================================================================
+using PresetSavingTest = PresetTest;
+
+TEST_F (PresetSavingTest, SavedPresetsLandWhereTheCurrentPresetDecides)
+{
+    struct Case
+    {
+        const char* label;
+        const char* current;        // relative to the settings folder ("F:") or the user folder ("U:")
+        const char* name;
+        const char* expectedFile;   // the same notation
+        const char* expectedParent; // name of the folder node that holds the new current node
+        bool indexUnchanged;
+    };
+
+    const Case cases[] =
+    {
+        { "into the current user folder", "U:Live/Lead.preset", "Crunch", "U:Live/Crunch.preset", "Live", false },
+        { "from a factory preset to the user top level", "F:Presets/Factory/Vantreli.preset", "Crunch", "U:Crunch.preset", "User", false },
+        { "from an artist preset to the user top level", "F:Presets/Artists/Someone/Tone.preset", "Crunch", "U:Crunch.preset", "User", false },
+        { "a dotted name loses its last part", "U:Live/Lead.preset", "My.Tone", "U:Live/My.preset", "Live", false },
+        { "a lower-case factory file is rewritten in place", "F:Presets/Factory/soft.preset", "SOFT", "F:Presets/Factory/soft.preset", "Factory", true },
+        { "a lower-case user file is rewritten in place", "U:Live/quiet.preset", "Quiet", "U:Live/quiet.preset", "Live", true },
+    };
+
+    auto resolve = [this] (juce::String where)
+    {
+        return (where.startsWith ("F:") ? settings() : user()).getChildFile (where.substring (2));
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        processor.reset();
+        settings().deleteRecursively();
+        user().deleteRecursively();
+
+        writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+        writePreset (factory().getChildFile ("soft.preset"), 10);
+        writePreset (artists().getChildFile ("Someone/Tone.preset"), 15);
+        writePreset (user().getChildFile ("Live/Lead.preset"), 60);
+        writePreset (user().getChildFile ("Live/Zulu.preset"), 61);
+        writePreset (user().getChildFile ("Live/quiet.preset"), 62);
+
+        auto& presets = startProcessor();
+        const auto currentFile = resolve (c.current);
+        auto current = PresetManager::findPresetByPath (presets.presetIndex, currentFile.getFullPathName());
+        ASSERT_TRUE (current.isValid());
+        presets.selectPreset (current);
+
+        const auto indexBefore = presets.presetIndex.createCopy();
+        processor->getValueTreeState().getParameter ("treble")->setValueNotifyingHost (0.9f);
+
+        presets.setPendingPresetName (c.name);
+        presets.saveCurrentPreset();
+
+        const auto expectedFile = resolve (c.expectedFile);
+        ASSERT_TRUE (expectedFile.existsAsFile());
+
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        EXPECT_EQ (fileBytes (expectedFile), state);
+        EXPECT_EQ (presets.compareStateA, state);
+
+        EXPECT_EQ (presets.getPresetFile (presets.currentPreset), expectedFile);
+        EXPECT_EQ (presets.currentPreset.getParent().getProperty ("name").toString(), c.expectedParent);
+        EXPECT_EQ (presets.presetIndex.isEquivalentTo (indexBefore), c.indexUnchanged);
+
+        // The saved state still names the file loaded last.
+        EXPECT_EQ (statePath(), currentFile.getFullPathName());
+
+        if (! c.indexUnchanged)
+        {
+            EXPECT_FALSE (presets.pendingPreset.isValid());
+            EXPECT_EQ (presets.currentPreset.getProperty ("name").toString(), c.name);
+
+            // The new node takes its sorted place.
+            auto parent = presets.currentPreset.getParent();
+            for (int i = 1; i < parent.getNumChildren(); ++i)
+                EXPECT_LE (PresetManager::comparePresetNames (parent.getChild (i - 1), parent.getChild (i)), 0);
+        }
+    }
+}
+
+TEST_F (PresetSavingTest, SavingFromThePlaceholderReplacesIt)
+{
+    auto& presets = startProcessor();
+    ASSERT_EQ (presets.currentPreset.getProperty ("name").toString(), "Unnamed.preset");
+
+    presets.setPendingPresetName ("First");
+    presets.saveCurrentPreset();
+
+    EXPECT_TRUE (user().getChildFile ("First.preset").existsAsFile());
+    EXPECT_FALSE (user().getChildFile ("Unnamed.preset").exists());
+    EXPECT_EQ (childNames (presets.getKindTree (PresetManager::userKind)), juce::StringArray ({ "First" }));
+}
+
+TEST_F (PresetSavingTest, SavingRefillsOnlyTheActiveCompareMemory)
+{
+    writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+    auto& presets = startProcessor();
+
+    const auto memoryA = presets.compareStateA;
+    presets.compareSlot = 1;
+
+    presets.setPendingPresetName ("Bee");
+    presets.saveCurrentPreset();
+
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    EXPECT_EQ (presets.compareStateB, state);
+    EXPECT_EQ (presets.compareStateA, memoryA);
+}
+
+TEST_F (PresetSavingTest, NamesCannotLeaveThePresetFolder)
+{
+    writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+    auto& presets = startProcessor();
+
+    presets.setPendingPresetName ("../../Escape");
+    presets.saveCurrentPreset();
+
+    EXPECT_FALSE (user().getParentDirectory().getParentDirectory().getChildFile ("Escape.preset").exists());
+    EXPECT_EQ (presets.getPresetFile (presets.currentPreset).getParentDirectory(), user());
+    EXPECT_TRUE (presets.getPresetFile (presets.currentPreset).existsAsFile());
+}
+
+TEST_F (PresetSavingTest, ARestoredStateTreeLeftAsPendingNeverJoinsTheIndex)
+{
+    writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+    auto& presets = startProcessor();
+    const auto indexBefore = presets.presetIndex.createCopy();
+
+    presets.pendingPreset = processor->getValueTreeState().state;
+    presets.saveCurrentPreset();
+
+    EXPECT_TRUE (presets.presetIndex.isEquivalentTo (indexBefore));
+    EXPECT_FALSE (processor->getValueTreeState().state.getParent().isValid());
+}
+
+//==============================================================================
+TEST_F (PresetSavingTest, DeletingAUserPresetRemovesItAndStartsOver)
+{
+    writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+    const auto doomed = writePreset (user().getChildFile ("Live/Doomed.preset"), 5);
+    writePreset (user().getChildFile ("Live/Kept.preset"), 6);
+
+    auto& presets = startProcessor();
+    presets.selectPreset (PresetManager::findPresetByPath (presets.presetIndex, doomed.getFullPathName()));
+    ASSERT_EQ (bass(), 5);
+
+    presets.deleteCurrentPreset();
+
+    EXPECT_FALSE (doomed.exists());
+    EXPECT_FALSE (indexFile().loadFileAsString().contains ("Doomed"));
+    EXPECT_TRUE (indexFile().loadFileAsString().contains ("Kept"));
+    EXPECT_EQ (presets.currentPreset.getProperty ("name").toString(), "Vantreli.preset");
+    EXPECT_EQ (bass(), 77);
+}
+
+TEST_F (PresetSavingTest, DeletingTheLastPresetLeavesThePlaceholder)
+{
+    const auto only = writePreset (user().getChildFile ("Only.preset"), 5);
+    auto& presets = startProcessor();
+    ASSERT_EQ (presets.currentPreset.getProperty ("name").toString(), "Only.preset");
+
+    presets.deleteCurrentPreset();
+
+    EXPECT_FALSE (only.exists());
+    EXPECT_EQ (presets.currentPreset.getProperty ("name").toString(), "Unnamed.preset");
+}
+
+TEST_F (PresetSavingTest, OnlyUserPresetsAreDeleted)
+{
+    writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+    writePreset (artists().getChildFile ("Someone/Tone.preset"), 15);
+    writePreset (user().getChildFile ("Live/Lead.preset"), 60);
+    const auto beside = writePreset (user().getChildFile ("Live.preset"), 61);
+
+    auto& presets = startProcessor();
+
+    const auto userTree = presets.getKindTree (PresetManager::userKind);
+    const juce::ValueTree currents[] =
+    {
+        presets.getKindTree (PresetManager::factoryKind).getChild (0),
+        childNamed (childNamed (presets.getKindTree (PresetManager::artistsKind), "Someone"), "Tone.preset"),
+        childNamed (userTree, "Live"),   // a folder node: its name would match the file beside it
+        userTree,
+        juce::ValueTree(),
+    };
+
+    for (const auto& current : currents)
+    {
+        SCOPED_TRACE (current.getProperty ("name").toString());
+        const auto indexBefore = presets.presetIndex.createCopy();
+        const auto filesBefore = settings().findChildFiles (juce::File::findFiles, true).size()
+                               + user().findChildFiles (juce::File::findFiles, true).size();
+
+        presets.currentPreset = current;
+        presets.deleteCurrentPreset();
+
+        EXPECT_TRUE (beside.existsAsFile());
+        EXPECT_EQ (settings().findChildFiles (juce::File::findFiles, true).size()
+                     + user().findChildFiles (juce::File::findFiles, true).size(), filesBefore);
+        EXPECT_TRUE (presets.presetIndex.isEquivalentTo (indexBefore));
+        EXPECT_EQ (presets.currentPreset, current);
+    }
+}
