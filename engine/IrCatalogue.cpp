@@ -1,5 +1,40 @@
+#include "engine/CabinetArchiveScan.h"
 #include "engine/CabinetTables.h"
 #include "engine/PluginProcessor.h"
+
+namespace
+{
+    // A commit replaces the cabinet's whole record, so a cabinet never mixes offsets and tokens
+    // from two archives (possible when two archives name the same cabinet folder).
+    void commitCabinet (PluginAudioProcessor& p, const ScannedCabinet& cabinet)
+    {
+        using namespace CabinetTables;
+
+        const auto c = cabinet.index;
+
+        if (! juce::isPositiveAndBelow (c, numCabinets))
+        {
+            jassertfalse;
+            return;
+        }
+
+        p.cabinetAvailable.set (c, true);
+        p.cabinetArchiveNames.set (c, cabinet.archiveName);
+        p.cabinetUsesDefaultArchive.set (c, cabinet.usesDefaultArchive);
+
+        for (int m = 0; m < numMicrophones; ++m)
+        {
+            const auto& mic = cabinet.microphones[(size_t) m];
+            p.microphoneAvailable.getReference (c).set (m, mic.available);
+            p.microphoneEntryOffsets.getReference (c).set (m, mic.available ? mic.entryOffset : 0);
+
+            auto& tokens = p.positionTokens.getReference (c).getReference (m);
+
+            for (int t = 0; t < numPositions; ++t)
+                tokens.set (t, mic.available ? mic.tokens[(size_t) t] : juce::String());
+        }
+    }
+}
 
 void PluginAudioProcessor::resetCatalogue()
 {
@@ -40,5 +75,26 @@ void PluginAudioProcessor::resetCatalogue()
 
 void PluginAudioProcessor::scanCabinetArchives()
 {
-    // The archive scan is still to come: until then no cabinet is available.
+    using namespace CabinetTables;
+
+    const auto fallbackArchive = irFolder.getChildFile ("DEFAULT.cab");
+
+    for (int r = 0; r < numCabinets; ++r)
+    {
+        const auto ownArchive = irFolder.getChildFile (getCabinetFileName (r) + ".cab");
+
+        // Whatever exists under the cabinet's own archive name decides for it, even when it turns
+        // out to be damaged: the fallback archive only serves cabinets with nothing of their own.
+        if (ownArchive.exists())
+        {
+            if (auto walked = walkOwnArchive (ownArchive))
+                commitCabinet (*this, *walked);
+
+            continue;
+        }
+
+        if (fallbackArchive.exists())
+            if (auto walked = walkFallbackArchive (fallbackArchive, r))
+                commitCabinet (*this, *walked);
+    }
 }

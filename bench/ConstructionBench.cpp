@@ -1,0 +1,67 @@
+#include "archive/IrArchiveWriter.h"
+#include "common/TestFolders.h"
+#include "engine/CabinetTables.h"
+#include "engine/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+    // Every cabinet with an own archive holding all 12 microphones (1417 entries each). The scan
+    // only reads entry names, so one-sample entries time it as well as full responses would.
+    void installFullLibrary (const juce::File& irFolder)
+    {
+        irFolder.createDirectory();
+
+        IrArchiveWriter::Options options;
+        options.bitsPerSample = 16;
+
+        for (int c = 0; c < CabinetTables::numCabinets; ++c)
+        {
+            IrArchiveWriter::Cabinet cabinet;
+            cabinet.folderName = getCabinetFileName (c);
+
+            for (int m = 0; m < CabinetTables::numMicrophones; ++m)
+            {
+                IrArchiveWriter::Microphone mic;
+                mic.name = CabinetTables::microphoneName (m);
+                mic.tokens = IrArchiveWriter::shuffledTokenOrder (c * 100 + m);
+                cabinet.microphones.push_back (std::move (mic));
+            }
+
+            IrArchiveWriter::writeOwnArchive (irFolder.getChildFile (cabinet.folderName + ".cab"), cabinet, options);
+        }
+    }
+}
+
+// Building a processor with the full library installed: 35 own archives of 12 microphones, whose
+// central directories the catalogue scan reads (about 50000 entry names). Target: under 50 ms.
+static void BM_ProcessorConstructionWithFullLibrary (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TestFolders folders;
+    installFullLibrary (folders.irFolder());
+
+    for (auto _ : state)
+    {
+        PluginAudioProcessor processor;
+        benchmark::DoNotOptimize (processor.cabinetAvailable.getLast());
+    }
+}
+
+// The same construction with an empty impulse-response folder, for comparison: the difference is
+// the scan.
+static void BM_ProcessorConstructionWithEmptyLibrary (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TestFolders folders;
+
+    for (auto _ : state)
+    {
+        PluginAudioProcessor processor;
+        benchmark::DoNotOptimize (processor.cabinetAvailable.getLast());
+    }
+}
+
+BENCHMARK (BM_ProcessorConstructionWithFullLibrary)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ProcessorConstructionWithEmptyLibrary)->Unit (benchmark::kMillisecond);

@@ -1,0 +1,190 @@
+#include "engine/CabinetArchiveScan.h"
+#include "engine/ZipEntryNames.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace
+{
+    constexpr int endingLength = 7;
+    constexpr int fallbackPrefixLength = 8;
+    constexpr int entriesPerMicrophone = 1 + CabinetTables::numPositions;
+
+    // Only a regular file is opened: a folder, a pipe or a device named like an archive could
+    // otherwise fail oddly or block the constructing thread.
+    bool isRegularFile (const juce::File& file)
+    {
+        std::error_code error;
+        return std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toRawUTF8()), error);
+    }
+
+    /** The entry names of an archive, read from its central directory; none when it is not a
+        readable ZIP file. */
+    ZipEntryNames readEntryNames (const juce::File& archive)
+    {
+        return isRegularFile (archive) ? ZipEntryNames (archive) : ZipEntryNames();
+    }
+
+    bool startsWith (std::string_view text, std::string_view prefix)
+    {
+        return text.substr (0, prefix.size()) == prefix;
+    }
+
+    /** The token of a position entry: the text behind its microphone folder without the last 7
+        characters. Nothing when the text is shorter than the ending. */
+    std::optional<juce::String> tokenOf (std::string_view rest)
+    {
+        // The usual case: an ASCII ending, whose 7 characters are 7 bytes.
+        if (rest.size() >= endingLength
+            && std::all_of (rest.end() - endingLength, rest.end(), [] (char c) { return (unsigned char) c < 0x80; }))
+            return juce::String::fromUTF8 (rest.data(), (int) (rest.size() - endingLength));
+
+        const auto text = juce::String::fromUTF8 (rest.data(), (int) rest.size());
+
+        if (text.length() < endingLength)
+            return {};
+
+        return text.dropLastCharacters (endingLength);
+    }
+
+    /** Reads the 117 position entries that follow a microphone folder entry at folderIndex.
+        False when the block is cut short or an entry does not belong to the folder. */
+    bool readPositionTokens (const ZipEntryNames& names, int folderIndex, ScannedCabinet::Microphone& mic)
+    {
+        if (folderIndex + CabinetTables::numPositions >= names.size())
+            return false;
+
+        const auto folder = names.bytes (folderIndex);
+
+        for (int t = 0; t < CabinetTables::numPositions; ++t)
+        {
+            const auto name = names.bytes (folderIndex + 1 + t);
+
+            if (! startsWith (name, folder))
+                return false;
+
+            auto token = tokenOf (name.substr (folder.size()));
+
+            if (! token)
+                return false;
+
+            mic.tokens[(size_t) t] = std::move (*token);
+        }
+
+        mic.available = true;
+        mic.entryOffset = folderIndex;
+        return true;
+    }
+
+    /** The text between the first "/" at or after `from` and the last character. */
+    juce::String microphoneNameOf (const juce::String& folderEntry, int from)
+    {
+        const auto slash = folderEntry.indexOfChar (from, '/');
+
+        if (slash < 0 || slash + 1 >= folderEntry.length())
+            return {};
+
+        return folderEntry.substring (slash + 1, folderEntry.length() - 1);
+    }
+
+    int fallbackFolderIndex (int cabinetIndex)
+    {
+        switch (cabinetIndex)
+        {
+            case 11: return 1;
+            case 23: return 238;
+            case 18: return 475;
+            default: return -1;
+        }
+    }
+}
+
+std::optional<ScannedCabinet> walkOwnArchive (const juce::File& archive)
+{
+    const auto names = readEntryNames (archive);
+    const auto firstName = names.name (0);
+
+    if (! firstName.endsWithChar ('/'))
+        return {};
+
+    ScannedCabinet cabinet;
+    cabinet.archiveName = firstName.dropLastCharacters (1);
+    cabinet.index = getCabinetIndexFromFileName (cabinet.archiveName);
+
+    if (cabinet.index < 0)
+        return {};
+
+    // As many microphone blocks as whole groups of 117 entries. An entry whose microphone is not in
+    // the table records nothing, and the walk tries the very next entry as a microphone folder.
+    const auto numBlocks = names.size() / CabinetTables::numPositions;
+    int j = 0;
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        ++j;
+
+        if (j >= names.size())
+            return {};
+
+        const auto m = getMicrophoneIndex (microphoneNameOf (names.name (j), 0));
+
+        if (m < 0)
+            continue;
+
+        auto& mic = cabinet.microphones[(size_t) m];
+        mic = {};
+
+        if (! readPositionTokens (names, j, mic))
+            return {};
+
+        j += CabinetTables::numPositions;
+    }
+
+    return cabinet;
+}
+
+std::optional<ScannedCabinet> walkFallbackArchive (const juce::File& archive, int cabinetIndex)
+{
+    const auto s = fallbackFolderIndex (cabinetIndex);
+
+    if (s < 0)
+        return {};
+
+    const auto names = readEntryNames (archive);
+
+    if (s + 2 * entriesPerMicrophone >= names.size())
+        return {};
+
+    const auto cabinetFolder = names.name (s);
+
+    if (cabinetFolder.length() <= fallbackPrefixLength + 1 || ! cabinetFolder.endsWithChar ('/')
+        || getCabinetIndexFromFileName (cabinetFolder.substring (fallbackPrefixLength, cabinetFolder.length() - 1)) != cabinetIndex)
+        return {};
+
+    ScannedCabinet cabinet;
+    cabinet.index = cabinetIndex;
+    cabinet.archiveName = getCabinetFileName (cabinetIndex);
+    cabinet.usesDefaultArchive = true;
+
+    for (int block = 0; block < 2; ++block)
+    {
+        const auto j = s + 1 + block * entriesPerMicrophone;
+        const auto micFolder = names.name (j);
+
+        if (! micFolder.startsWith (cabinetFolder) || ! micFolder.endsWithChar ('/'))
+            return {};
+
+        const auto m = getMicrophoneIndex (microphoneNameOf (micFolder, fallbackPrefixLength));
+
+        if (m < 0)
+            return {};
+
+        auto& mic = cabinet.microphones[(size_t) m];
+        mic = {};
+
+        if (! readPositionTokens (names, j, mic))
+            return {};
+    }
+
+    return cabinet;
+}

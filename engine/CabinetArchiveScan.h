@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/CabinetTables.h"
+
+#include <array>
+#include <optional>
+
+/** What walking one cabinet's entries in an archive found, held apart from the processor's
+    catalogue until the walk has succeeded.
+
+    A walk is clean when the archive is a readable regular file, every entry the walk steps on
+    exists, the cabinet folder it reads names a cabinet of the table, and every position entry lies
+    inside the folder of the microphone it belongs to with room for its 7-character ending. Only a
+    clean walk yields a ScannedCabinet; anything else leaves the cabinet unavailable. Names read from
+    an archive are only compared with the tables, never used to build a path.
+
+    Only the archives' central directories are read. Called on the constructing thread.
+*/
+struct ScannedCabinet
+{
+    struct Microphone
+    {
+        bool available = false;
+        int entryOffset = 0;
+        std::array<juce::String, CabinetTables::numPositions> tokens;
+    };
+
+    int index = -1;
+    juce::String archiveName;
+    bool usesDefaultArchive = false;
+    std::array<Microphone, CabinetTables::numMicrophones> microphones;
+};
+
+/** Walks a cabinet's own archive. The cabinet is the one its folder entry names, which need not be
+    the one the file is named after. */
+std::optional<ScannedCabinet> walkOwnArchive (const juce::File& archive);
+
+/** Walks the fallback archive "DEFAULT.cab" for cabinet 11, 18 or 23 (any other cabinet gives
+    nothing). The folder at the cabinet's fixed index must name that same cabinet, and both of its
+    microphones must be in the table. */
+std::optional<ScannedCabinet> walkFallbackArchive (const juce::File& archive, int cabinetIndex);

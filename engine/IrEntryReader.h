@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+class CiphManager;
+
+//==============================================================================
+/** Finds, deciphers and decodes the archive entry that holds one microphone position.
+
+    It only reads the catalogue, the token table and the archive, and writes nothing but the buffer
+    it is given, so loads on different threads may use it at once (each call opens its own archive,
+    streams and format manager).
+*/
+struct IrEntryReader
+{
+    /** The catalogue tables that the processor's scan filled; read-only while the processor lives. */
+    const juce::Array<juce::Array<juce::StringArray>>* positionTokens = nullptr;
+    const juce::Array<juce::Array<int>>* microphoneEntryOffsets = nullptr;
+    const juce::File* irFolder = nullptr;
+    const juce::Array<bool>* cabinetUsesDefaultArchive = nullptr;
+    const CiphManager* ciphManager = nullptr;
+
+    enum class Result
+    {
+        unavailable,    // no token for the position, or the archive or entry cannot be read
+        undecodable,    // the entry was read but no basic format decodes it
+        decoded         // the buffer holds the entry's first channel
+    };
+
+    /** Reads the entry for the cabinet, microphone and position. On success the buffer has one
+        channel of maxSamples samples: the entry's first channel from sample 0, cut to maxSamples,
+        then zeros. The buffer is left as it was for any other result. Any thread.
+    */
+    Result read (int cabinetIndex, int microphoneIndex, const juce::String& positionId,
+                 juce::AudioBuffer<float>& destination, int maxSamples) const;
+
+    /** The archive index of the position's entry, or -1 when no token of the cabinet and
+        microphone names the position. */
+    int findEntryIndex (int cabinetIndex, int microphoneIndex, const juce::String& positionId) const;
+
+    /** The archive that holds the cabinet's entries. */
+    juce::File archiveFor (int cabinetIndex) const;
+
+    /** Entries larger than this are damaged: a 9600-sample stereo entry in 32-bit float is 77 kB. */
+    static constexpr juce::int64 maximumEntryBytes = 4 * 1024 * 1024;
+};

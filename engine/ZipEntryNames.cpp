@@ -1,0 +1,140 @@
+#include "engine/ZipEntryNames.h"
+
+namespace
+{
+    constexpr size_t maximumDirectoryBytes = 32 * 1024 * 1024;
+
+    juce::uint16 littleEndianShort (const char* p) { return juce::ByteOrder::littleEndianShort (p); }
+    juce::uint32 littleEndianInt (const char* p)   { return juce::ByteOrder::littleEndianInt (p); }
+
+    // The end-of-central-directory record: searched backwards over the last megabyte in steps of
+    // its 22-byte size, exactly as juce::ZipFile does. Returns the directory's offset (0 when none
+    // was found) and sets numEntries.
+    juce::int64 findCentralDirectory (juce::InputStream& input, int& numEntries)
+    {
+        juce::BufferedInputStream in (input, 8192);
+
+        in.setPosition (in.getTotalLength());
+        auto pos = in.getPosition();
+        const auto lowestPos = juce::jmax ((juce::int64) 0, pos - 1048576);
+        char buffer[32] = {};
+
+        while (pos > lowestPos)
+        {
+            in.setPosition (pos - 22);
+            pos = in.getPosition();
+            std::memcpy (buffer + 22, buffer, 4);
+
+            if (in.read (buffer, 22) != 22)
+                return 0;
+
+            for (int i = 0; i < 22; ++i)
+            {
+                if (littleEndianInt (buffer + i) == 0x06054b50)
+                {
+                    in.setPosition (pos + i);
+                    in.read (buffer, 22);
+                    numEntries = littleEndianShort (buffer + 10);
+                    auto offset = (juce::int64) littleEndianInt (buffer + 16);
+
+                    if (offset >= 4)
+                    {
+                        in.setPosition (offset);
+
+                        // Some archives point just past the directory's first signature.
+                        if (in.readInt() != 0x02014b50)
+                        {
+                            in.setPosition (offset - 4);
+
+                            if (in.readInt() == 0x02014b50)
+                                offset -= 4;
+                        }
+                    }
+
+                    return offset;
+                }
+            }
+        }
+
+        return 0;
+    }
+}
+
+ZipEntryNames::ZipEntryNames (juce::InputStream& archive)
+{
+    read (archive);
+}
+
+ZipEntryNames::ZipEntryNames (const juce::File& archive)
+{
+    juce::FileInputStream in (archive);
+
+    if (in.openedOk())
+        read (in);
+}
+
+void ZipEntryNames::read (juce::InputStream& in)
+{
+    int numEntries = 0;
+    const auto directoryPos = findCentralDirectory (in, numEntries);
+
+    if (directoryPos < 0 || directoryPos >= in.getTotalLength())
+        return;
+
+    const auto size = (size_t) (in.getTotalLength() - directoryPos);
+
+    // 65535 entries with long names stay well below this; a larger "directory" is a damaged or
+    // hostile file in the shared folder, which is not worth holding in memory.
+    if (size > maximumDirectoryBytes)
+        return;
+
+    in.setPosition (directoryPos);
+
+    if (in.readIntoMemoryBlock (directory, (ssize_t) size) != size)
+        return;
+
+    spans.reserve ((size_t) numEntries);
+    size_t pos = 0;
+
+    for (int i = 0; i < numEntries; ++i)
+    {
+        if (pos + 46 > size)
+            break;
+
+        const auto* header = static_cast<const char*> (directory.getData()) + pos;
+        const size_t nameLength = littleEndianShort (header + 28);
+
+        if (pos + 46 + nameLength > size)
+            break;
+
+        spans.emplace_back (pos + 46, nameLength);
+        pos += 46u + nameLength + littleEndianShort (header + 30) + littleEndianShort (header + 32);
+    }
+}
+
+std::string_view ZipEntryNames::bytes (int i) const noexcept
+{
+    jassert (juce::isPositiveAndBelow (i, size()));
+    const auto& [offset, length] = spans[(size_t) i];
+    return { static_cast<const char*> (directory.getData()) + offset, length };
+}
+
+juce::String ZipEntryNames::name (int i) const
+{
+    if (! juce::isPositiveAndBelow (i, size()))
+        return {};
+
+    const auto b = bytes (i);
+    return juce::String::fromUTF8 (b.data(), (int) b.size());
+}
+
+juce::StringArray ZipEntryNames::toStringArray() const
+{
+    juce::StringArray names;
+    names.ensureStorageAllocated (size());
+
+    for (int i = 0; i < size(); ++i)
+        names.add (name (i));
+
+    return names;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "archive/IrArchiveWriter.h"
+#include "common/TestFolders.h"
+#include "engine/CabinetTables.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+/** Small archives for the library tests: every position entry is a short WAV whose second sample
+    is a marker naming its cabinet, microphone and position, and every microphone block has its own
+    shuffled token order, so a lookup that ignores the tokens finds the wrong entry.
+*/
+namespace LibraryFixtures
+{
+    inline constexpr int markerLength = 8;
+
+    /** A marker value unique to cabinet, microphone and position, exact in 24-bit samples. */
+    inline float markerFor (int cabinet, int microphone, int position)
+    {
+        const auto code = (cabinet * CabinetTables::numMicrophones + microphone) * CabinetTables::numPositions + position + 1;
+        return (float) code / (float) (1 << 23) * 16.0f;
+    }
+
+    /** The token order a fixture microphone block uses. */
+    inline juce::StringArray tokenOrderFor (int cabinet, int microphone)
+    {
+        return IrArchiveWriter::shuffledTokenOrder (1000 + cabinet * 100 + microphone);
+    }
+
+    inline IrArchiveWriter::Microphone microphone (int cabinet, const juce::String& name)
+    {
+        const auto m = getMicrophoneIndex (name);
+
+        IrArchiveWriter::Microphone mic;
+        mic.name = name;
+        mic.tokens = tokenOrderFor (cabinet, m);
+        mic.audio = [cabinet, m] (const juce::String& positionId)
+        {
+            juce::AudioBuffer<float> buffer (1, markerLength);
+            buffer.clear();
+            buffer.setSample (0, 0, 0.5f);
+            buffer.setSample (0, 1, markerFor (cabinet, m, IrArchiveWriter::positionIndex (positionId)));
+            return buffer;
+        };
+        return mic;
+    }
+
+    inline IrArchiveWriter::Cabinet cabinet (int index, const juce::StringArray& microphoneNames)
+    {
+        IrArchiveWriter::Cabinet cab;
+        cab.folderName = getCabinetFileName (index);
+
+        for (const auto& name : microphoneNames)
+            cab.microphones.push_back (microphone (index, name));
+
+        return cab;
+    }
+
+    /** "DEFAULT.cab" as the fixtures install it: 11 with "57" and "87", 23 with "545D" and "57",
+        18 with "57" and "421M". */
+    inline IrArchiveWriter::DefaultArchive defaultArchive()
+    {
+        return IrArchiveWriter::makeDefaultArchive ({ { { microphone (11, "57"), microphone (11, "87") },
+                                                        { microphone (23, "545D"), microphone (23, "57") },
+                                                        { microphone (18, "57"), microphone (18, "421M") } } });
+    }
+
+    inline juce::File ownArchiveFile (const juce::File& folder, int cabinet)
+    {
+        return folder.getChildFile (getCabinetFileName (cabinet) + ".cab");
+    }
+}
