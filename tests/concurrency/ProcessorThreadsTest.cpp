@@ -59,13 +59,31 @@ TEST (ProcessorThreads, VolumeAutomationAndStateSavesRunBesideTheAudioThread)
     playing = false;
     audio.join();
 
-    // The last volume set wins once the audio thread has run again.
-    juce::AudioBuffer<float> buffer (2, 128);
-    juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.25f, 128);
-    juce::FloatVectorOperations::fill (buffer.getWritePointer (1), 0.25f, 128);
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
+    // The last volume set wins once the audio thread has run again: a steady input gives a steady
+    // output whose ratio to the output at volume 50 is the gain of that volume.
+    auto steadyOutput = [&processor]
+    {
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
 
-    const auto expected = 0.25f * juce::Decibels::decibelsToGain (processor.volumeToDecibels());
-    EXPECT_NEAR (buffer.getSample (0, 127), expected, 1.0e-4f);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            for (int c = 0; c < 2; ++c)
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.25f, 128);
+
+            processor.processBlock (buffer, midi);
+        }
+
+        return buffer.getSample (0, 127);
+    };
+
+    const auto lastGain = juce::Decibels::decibelsToGain (processor.volumeToDecibels());
+    const auto atLastVolume = steadyOutput();
+
+    auto* volume = processor.valueTreeState.getParameter ("volume");
+    volume->setValueNotifyingHost (volume->convertTo0to1 (50.0f));
+    const auto atVolume50 = steadyOutput();
+
+    ASSERT_NE (atVolume50, 0.0f);
+    EXPECT_NEAR (atLastVolume / atVolume50, lastGain, 1.0e-4f);
 }

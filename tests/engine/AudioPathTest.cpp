@@ -53,6 +53,11 @@ namespace
     };
 
     constexpr float plus6dB = 1.99526231f;
+
+    // With no impulse-response library installed the convolution holds JUCE's default response, a
+    // unit impulse at 44100 Hz: at that rate the engine passes the audio on unchanged, so these tests
+    // see the processor's own road around it.
+    constexpr double identityRate = 44100.0;
 }
 
 TEST_F (AudioPathTest, PowerOffPassesStereoAudioUntouchedAndShowsNoLevels)
@@ -85,7 +90,7 @@ TEST_F (AudioPathTest, PowerOffPassesStereoAudioUntouchedAndShowsNoLevels)
 TEST_F (AudioPathTest, MonoInputReachesBothOutputsOnlyWithPowerOn)
 {
     useLayout (Set::mono(), Set::stereo());
-    processor.prepareToPlay (48000.0, 128);
+    processor.prepareToPlay (identityRate, 128);
 
     for (bool power : { false, true })
     {
@@ -104,7 +109,7 @@ TEST_F (AudioPathTest, MonoInputReachesBothOutputsOnlyWithPowerOn)
 
 TEST_F (AudioPathTest, RaisingTheVolumeAppliesPlusSixDecibelsFromTheNextBlockWithoutAFade)
 {
-    processor.prepareToPlay (48000.0, 64);
+    processor.prepareToPlay (identityRate, 64);
 
     auto warmUp = makeSignal (64);
     processor.processBlock (warmUp, midi);

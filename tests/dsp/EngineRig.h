@@ -1,0 +1,256 @@
+#pragma once
+
+#include "common/TestFolders.h"
+#include "archive/IrArchiveWriter.h"
+#include "engine/CabinetTables.h"
+#include "engine/DSPmain.h"
+#include "engine/PluginProcessor.h"
+#include "engine/PositionId.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <thread>
+
+//==============================================================================
+/** A processor over a fresh impulse-response folder, with archives whose entries are known decaying
+    tones, so that a test can compute what a slot holds and what the engine must render.
+*/
+namespace EngineRig
+{
+    /** The defaults of the two slots: cabinet, microphone and position. */
+    inline constexpr int defaultCabinet1 = 18, defaultMicrophone1 = 0;
+    inline constexpr int defaultCabinet2 = 23, defaultMicrophone2 = 8;
+    inline const char* const defaultPosition1 = "Z00_XL01_W00";
+    inline const char* const defaultPosition2 = "Z00_XR01_W00";
+
+    inline constexpr int entryLength = 3000;
+
+    /** The known entry for a cabinet, microphone and position: a decaying tone whose pitch, level
+        and polarity differ for every entry. */
+    inline juce::AudioBuffer<float> knownEntry (int cabinet, int microphone, const juce::String& positionId,
+                                                int length = entryLength, int channels = 1)
+    {
+        const auto seed = cabinet * 1000 + microphone * 131 + IrArchiveWriter::positionIndex (positionId) + 7;
+        const auto frequency = 300.0 + (double) (seed % 97) * 41.0;
+        const auto level = 0.3 + (double) (seed % 13) * 0.04;
+        const auto sign = (seed % 2) == 0 ? 1.0 : -1.0;
+
+        juce::AudioBuffer<float> audio (channels, length);
+
+        for (int channel = 0; channel < channels; ++channel)
+            for (int i = 0; i < length; ++i)
+                audio.setSample (channel, i, (float) (sign * level * (channel + 1) * std::exp (-(double) i / 400.0)
+                                                      * std::sin (juce::MathConstants<double>::twoPi * frequency * i / 48000.0 + 0.3)));
+
+        return audio;
+    }
+
+    inline IrArchiveWriter::Options floatOptions (int compressionLevel = 0)
+    {
+        IrArchiveWriter::Options options;
+        options.bitsPerSample = 32;
+        options.compressionLevel = compressionLevel;
+        return options;
+    }
+
+    inline IrArchiveWriter::Microphone knownMicrophone (int cabinet, int microphone)
+    {
+        IrArchiveWriter::Microphone mic;
+        mic.name = CabinetTables::microphoneName (microphone);
+        mic.audio = [cabinet, microphone] (const juce::String& id) { return knownEntry (cabinet, microphone, id); };
+        return mic;
+    }
+
+    /** Writes the own archive of a cabinet with the given microphones holding known entries. */
+    inline void writeKnownArchive (const juce::File& irFolder, int cabinet, std::vector<IrArchiveWriter::Microphone> mics,
+                                   const IrArchiveWriter::Options& options = floatOptions())
+    {
+        IrArchiveWriter::Cabinet cab;
+        cab.folderName = getCabinetFileName (cabinet);
+        cab.microphones = std::move (mics);
+        irFolder.createDirectory();
+        ASSERT_TRUE (IrArchiveWriter::writeOwnArchive (irFolder.getChildFile (cab.folderName + ".cab"), cab, options));
+    }
+
+    /** Archives for the two default slots (cabinets 18 and 23, microphones 0 and 8 in each). */
+    inline void writeDefaultSlotArchives (const juce::File& irFolder, const IrArchiveWriter::Options& options = floatOptions())
+    {
+        for (auto cabinet : { defaultCabinet1, defaultCabinet2 })
+            writeKnownArchive (irFolder, cabinet, { knownMicrophone (cabinet, 0), knownMicrophone (cabinet, 8) }, options);
+    }
+
+    //==============================================================================
+    inline void setParameter (PluginAudioProcessor& processor, const juce::String& id, float value)
+    {
+        auto* parameter = processor.valueTreeState.getParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    inline float getParameter (PluginAudioProcessor& processor, const juce::String& id)
+    {
+        return processor.valueTreeState.getRawParameterValue (id)->load();
+    }
+
+    /** HP and LP as the slot filters design them, run fresh over one channel. */
+    inline juce::AudioBuffer<float> slotFiltered (const juce::AudioBuffer<float>& slot, double sampleRate,
+                                                  float lowCut = 20.0f, float highCut = 20000.0f)
+    {
+        using Coefficients = juce::dsp::IIR::Coefficients<float>;
+        const auto q = (float) (1.0 / std::sqrt (2.0));
+        juce::dsp::IIR::Filter<float> highPass (Coefficients::makeHighPass (sampleRate, lowCut, q));
+        juce::dsp::IIR::Filter<float> lowPass (Coefficients::makeLowPass (sampleRate, highCut, q));
+
+        juce::AudioBuffer<float> result;
+        result.makeCopyOf (slot);
+
+        for (int i = 0; i < result.getNumSamples(); ++i)
+            result.setSample (0, i, lowPass.processSample (highPass.processSample (result.getSample (0, i))));
+
+        return result;
+    }
+
+    /** The slot buffer a load must produce: the entry's first channel behind the offset. */
+    inline juce::AudioBuffer<float> expectedSlot (const juce::AudioBuffer<float>& entry, int offset)
+    {
+        juce::AudioBuffer<float> slot (1, DSPmain::irLength);
+        slot.clear();
+        const auto count = juce::jmin (entry.getNumSamples(), DSPmain::irLength - offset);
+        slot.copyFrom (0, offset, entry, 0, 0, count);
+        return slot;
+    }
+
+    inline float maxDifference (const juce::AudioBuffer<float>& a, int channelA, const juce::AudioBuffer<float>& b, int channelB,
+                                int numSamples, float scaleB = 1.0f)
+    {
+        float worst = 0.0f;
+
+        for (int i = 0; i < numSamples; ++i)
+            worst = juce::jmax (worst, std::abs (a.getSample (channelA, i) - scaleB * b.getSample (channelB, i)));
+
+        return worst;
+    }
+
+    inline bool allFinite (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (! std::isfinite (buffer.getSample (channel, i)))
+                    return false;
+
+        return true;
+    }
+
+    //==============================================================================
+    /** A processor with its own folders; archives are written before it is built. */
+    struct Rig
+    {
+        /** Runs the installer on the impulse-response folder, then builds the processor, whose scan
+            finds what the installer wrote. */
+        explicit Rig (const std::function<void (const juce::File& irFolder)>& install
+                          = [] (const juce::File& folder) { writeDefaultSlotArchives (folder); })
+        {
+            install (folders.irFolder());
+            processor = std::make_unique<PluginAudioProcessor>();
+        }
+
+        DSPmain& engine() { return *processor->dspEngine; }
+
+        void set (const juce::String& id, float value) { setParameter (*processor, id, value); }
+
+        /** Loads both slots from their parameters, as the slot panels would. */
+        void loadBothSlots()
+        {
+            for (int slot = 1; slot <= 2; ++slot)
+            {
+                const auto text = juce::String (slot);
+                const auto id = positionId ((int) getParameter (*processor, "micAimZ" + text),
+                                            (int) getParameter (*processor, "micAimX" + text),
+                                            (int) getParameter (*processor, "micDegree" + text));
+                engine().loadIR ((int) getParameter (*processor, "cabinets" + text),
+                                 (int) getParameter (*processor, "microphones" + text), id, text);
+            }
+        }
+
+        juce::AudioBuffer<float> pendingIR()
+        {
+            juce::AudioBuffer<float> ir;
+            EXPECT_TRUE (engine().copyPendingImpulseResponse (ir));
+            return ir;
+        }
+
+        /** Runs a silent block so that a pending impulse response is handed over. */
+        void silentBlock (int channels = 2, int numSamples = 512)
+        {
+            juce::AudioBuffer<float> buffer (channels, numSamples);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            processor->processBlock (buffer, midi);
+        }
+
+        TestFolders folders;
+        std::unique_ptr<PluginAudioProcessor> processor;
+    };
+
+    /** The default pair of slots as the loads put them (offset 0). */
+    inline juce::AudioBuffer<float> defaultSlot (int slot)
+    {
+        return slot == 1 ? expectedSlot (knownEntry (defaultCabinet1, defaultMicrophone1, defaultPosition1), 0)
+                         : expectedSlot (knownEntry (defaultCabinet2, defaultMicrophone2, defaultPosition2), 0);
+    }
+
+    /** Feeds an impulse every period through processBlock until one period's response matches the
+        expected impulse response in every channel, or the bound is reached. JUCE's convolution
+        builds a new response on its own thread and cross-fades to it, so the first periods may
+        still carry the previous one. Returns the worst difference of the last period. */
+    inline float worstDifferenceAfterSettling (PluginAudioProcessor& processor, const juce::AudioBuffer<float>& expected,
+                                               int channels, int blockSize = 512, int maxPeriods = 400,
+                                               float tolerance = 2.0e-5f)
+    {
+        constexpr int period = 16384;
+        const auto blocksPerPeriod = period / blockSize;
+        juce::AudioBuffer<float> response (channels, period);
+        juce::AudioBuffer<float> block (channels, blockSize);
+        juce::MidiBuffer midi;
+        float worst = 1.0e9f;
+
+        for (int p = 0; p < maxPeriods; ++p)
+        {
+            for (int b = 0; b < blocksPerPeriod; ++b)
+            {
+                block.clear();
+
+                if (b == 0)
+                    for (int channel = 0; channel < channels; ++channel)
+                        block.setSample (channel, 0, 1.0f);
+
+                processor.processBlock (block, midi);
+
+                for (int channel = 0; channel < channels; ++channel)
+                    response.copyFrom (channel, b * blockSize, block, channel, 0, blockSize);
+            }
+
+            worst = 0.0f;
+
+            for (int channel = 0; channel < channels; ++channel)
+            {
+                worst = juce::jmax (worst, maxDifference (response, channel, expected, juce::jmin (channel, expected.getNumChannels() - 1),
+                                                          expected.getNumSamples()));
+
+                for (int i = expected.getNumSamples(); i < period; ++i)
+                    worst = juce::jmax (worst, std::abs (response.getSample (channel, i)));
+            }
+
+            if (worst < tolerance)
+                return worst;
+
+            // Give the convolution's loader thread a chance to finish the new response.
+            std::this_thread::yield();
+        }
+
+        return worst;
+    }
+}
