@@ -14,14 +14,17 @@ cmake --build "$build" --parallel "$(nproc)"
 
 artefacts="$build/TarnwickQE_artefacts/Release"
 
-# The library and presets go where the program looks for them (see the README for the variables
-# that move these folders). Both tools leave existing files alone.
-if [ -x "$build/tools/make-demo-library/make-demo-library" ]; then
+# The demo library and the presets go where the program looks for them (see the README for the
+# variables that move these folders). The demo library is only installed into a folder that holds
+# no archive at all, so it never mixes with a real library; the preset tool itself leaves folders
+# that already hold presets alone.
+common_data="${TARNWICK_COMMON_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}}"
+ir_folder="$common_data/Kestrine/Tarnwick/IRfiles"
+
+if ! compgen -G "$ir_folder/*.cab" > /dev/null; then
     "$build/tools/make-demo-library/make-demo-library"
 fi
-if [ -x "$build/tools/make-presets/make-presets" ]; then
-    "$build/tools/make-presets/make-presets"
-fi
+"$build/tools/make-presets/make-presets"
 
 echo "VST3 plug-in: $artefacts/VST3/Tarnwick Quellin Edition.vst3 (copy it to ~/.vst3 to use it in a host)"
 
