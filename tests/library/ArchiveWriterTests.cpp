@@ -9,28 +9,14 @@ namespace
 {
     using namespace LibraryFixtures;
 
-    /** Reads entry `index` back the way the engine does: deciphered, then decoded as WAV. */
     juce::AudioBuffer<float> readEntry (const juce::File& archive, int index)
     {
-        juce::ZipFile zip (archive);
-        std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (index));
+        double sampleRate = 0.0;
+        auto buffer = decodeEntry (archive, index, &sampleRate);
 
-        if (entry == nullptr)
-            return {};
+        if (buffer.getNumSamples() > 0)
+            EXPECT_EQ (sampleRate, 48000.0);
 
-        XorDecryptionStream deciphered (entry, getCipherKey());
-        juce::MemoryBlock plain;
-        deciphered.readIntoMemoryBlock (plain);
-
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::MemoryInputStream (plain, true), true));
-
-        if (reader == nullptr)
-            return {};
-
-        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-        EXPECT_EQ (reader->sampleRate, 48000.0);
         return buffer;
     }
 

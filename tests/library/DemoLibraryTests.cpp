@@ -2,6 +2,7 @@
 #include "DemoLibrary.h"
 
 #include "archive/IrArchiveWriter.h"
+#include "LibraryFixtures.h"
 #include "common/TestFolders.h"
 #include "engine/CabinetTables.h"
 #include "engine/CiphManager.h"
@@ -46,27 +47,11 @@ namespace
         return juce::Decibels::gainToDecibels ((float) std::sqrt (sum / juce::jmax (1, count)), -200.0f);
     }
 
-    juce::AudioBuffer<float> decodeEntry (const juce::File& archive, int index)
+    juce::AudioBuffer<float> decode48kEntry (const juce::File& archive, int index)
     {
-        juce::ZipFile zip (archive);
-        std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (index));
-
-        if (entry == nullptr)
-            return {};
-
-        XorDecryptionStream deciphered (entry, getCipherKey());
-        juce::MemoryBlock plain;
-        deciphered.readIntoMemoryBlock (plain);
-
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::MemoryInputStream (plain, true), true));
-
-        if (reader == nullptr || reader->sampleRate != 48000.0)
-            return {};
-
-        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-        return buffer;
+        double sampleRate = 0.0;
+        auto buffer = LibraryFixtures::decodeEntry (archive, index, &sampleRate);
+        return sampleRate == 48000.0 ? buffer : juce::AudioBuffer<float>();
     }
 
     /** One demo library for the whole suite: writing it is the slow part. */
@@ -159,7 +144,7 @@ TEST_F (DemoLibraryInstalled, EntriesAreQuietDecayingResponsesAt48kHz)
 
     for (int index : { 2 + 1, 2 + 60, 239 + 117, 476 + 1, 594 + 117 })
     {
-        const auto response = decodeEntry (archive, index);
+        const auto response = decode48kEntry (archive, index);
         ASSERT_GT (response.getNumSamples(), 0) << index;
         EXPECT_LE (response.getNumSamples(), 9600);
 

@@ -3,6 +3,8 @@
 #include "archive/IrArchiveWriter.h"
 #include "common/TestFolders.h"
 #include "engine/CabinetTables.h"
+#include "engine/CipherKey.h"
+#include "engine/XorDecryptionStream.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -68,5 +70,34 @@ namespace LibraryFixtures
     inline juce::File ownArchiveFile (const juce::File& folder, int cabinet)
     {
         return folder.getChildFile (getCabinetFileName (cabinet) + ".cab");
+    }
+
+    /** Reads entry `index` back the way the engine does: deciphered, then decoded as WAV. Empty
+        when the entry cannot be opened or decoded; sampleRate, when given, receives the entry's rate.
+    */
+    inline juce::AudioBuffer<float> decodeEntry (const juce::File& archive, int index, double* sampleRate = nullptr)
+    {
+        juce::ZipFile zip (archive);
+        std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (index));
+
+        if (entry == nullptr)
+            return {};
+
+        XorDecryptionStream deciphered (entry, getCipherKey());
+        juce::MemoryBlock plain;
+        deciphered.readIntoMemoryBlock (plain);
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::MemoryInputStream (plain, true), true));
+
+        if (reader == nullptr)
+            return {};
+
+        if (sampleRate != nullptr)
+            *sampleRate = reader->sampleRate;
+
+        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+        return buffer;
     }
 }
