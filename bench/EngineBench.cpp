@@ -120,6 +120,27 @@ namespace
             for (int i = 0; i < buffer.getNumSamples(); ++i)
                 buffer.setSample (channel, i, random.nextFloat() * 0.2f - 0.1f);
     }
+
+    /** Times one block per iteration: the buffer gets fresh noise outside the timing, then
+        processBlock runs on it. */
+    template <typename ProcessBlock>
+    void timeBlocks (benchmark::State& state, juce::AudioBuffer<float>& buffer, ProcessBlock&& processBlock)
+    {
+        juce::Random random (1);
+        IterationTimes times;
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            fillNoise (buffer, random);
+            state.ResumeTiming();
+
+            times.time (processBlock);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+
+        times.report (state);
+    }
 }
 
 //==============================================================================
@@ -174,20 +195,8 @@ static void BM_ProcessBlockWithEngine (benchmark::State& state)
     LoadedProcessor loaded (blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    juce::Random random (1);
-    IterationTimes times;
 
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        fillNoise (buffer, random);
-        state.ResumeTiming();
-
-        times.time ([&] { loaded.processor->processBlock (buffer, midi); });
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    times.report (state);
+    timeBlocks (state, buffer, [&] { loaded.processor->processBlock (buffer, midi); });
 }
 BENCHMARK (BM_ProcessBlockWithEngine)->Arg (64)->Arg (256)->Arg (1024)->Iterations (6000)->Unit (benchmark::kMicrosecond);
 
@@ -207,24 +216,12 @@ static void BM_BareConvolution (benchmark::State& state)
     convolution.prepare ({ 48000.0, (juce::uint32) blockSize, 2 });
 
     juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::Random random (1);
-    IterationTimes times;
 
-    for (auto _ : state)
+    timeBlocks (state, buffer, [&]
     {
-        state.PauseTiming();
-        fillNoise (buffer, random);
-        state.ResumeTiming();
-
-        times.time ([&]
-        {
-            juce::dsp::AudioBlock<float> block (buffer);
-            convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
-        });
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    times.report (state);
+        juce::dsp::AudioBlock<float> block (buffer);
+        convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
+    });
 }
 BENCHMARK (BM_BareConvolution)->Arg (64)->Arg (256)->Arg (1024)->Iterations (6000)->Unit (benchmark::kMicrosecond);
 
@@ -239,24 +236,12 @@ static void BM_ProcessBlockWithAutomation (benchmark::State& state)
     auto& processor = *loaded.processor;
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    juce::Random random (1);
-    IterationTimes times;
     int step = 0;
 
-    for (auto _ : state)
+    timeBlocks (state, buffer, [&]
     {
-        state.PauseTiming();
-        fillNoise (buffer, random);
-        state.ResumeTiming();
-
-        times.time ([&]
-        {
-            setParameter (processor, "pan1", (float) ((step++ % 101) - 50));
-            processor.processBlock (buffer, midi);
-        });
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    times.report (state);
+        setParameter (processor, "pan1", (float) ((step++ % 101) - 50));
+        processor.processBlock (buffer, midi);
+    });
 }
 BENCHMARK (BM_ProcessBlockWithAutomation)->Iterations (3000)->Unit (benchmark::kMicrosecond);

@@ -41,25 +41,14 @@ namespace
 }
 
 // Building a processor (the store scans every preset folder, rewrites "files.xml" and loads the
-// default preset) with 500 presets installed.
-static void BM_ProcessorConstructionWith500Presets (benchmark::State& state)
+// default preset) with the argument's number of presets installed: 500, and none for comparison.
+static void BM_ProcessorConstructionWithPresets (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     TestFolders folders;
-    installPresets (folders, 500);
 
-    for (auto _ : state)
-    {
-        PluginAudioProcessor processor;
-        benchmark::DoNotOptimize (processor.presetManager->currentPreset.isValid());
-    }
-}
-
-// The same construction with no presets installed, for comparison.
-static void BM_ProcessorConstructionWithoutPresets (benchmark::State& state)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    TestFolders folders;
+    if (state.range (0) > 0)
+        installPresets (folders, (int) state.range (0));
 
     for (auto _ : state)
     {
@@ -80,6 +69,5 @@ static void BM_PresetIndexRebuildWith500Presets (benchmark::State& state)
         processor.presetManager->loadIndex();
 }
 
-BENCHMARK (BM_ProcessorConstructionWith500Presets)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_ProcessorConstructionWithoutPresets)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ProcessorConstructionWithPresets)->Arg (500)->Arg (0)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PresetIndexRebuildWith500Presets)->Unit (benchmark::kMillisecond);
