@@ -1,7 +1,7 @@
 #include "archive/IrArchiveWriter.h"
 #include "common/TestFolders.h"
-#include "engine/CabinetTables.h"
-#include "engine/PluginProcessor.h"
+#include "library/CabinetTables.h"
+#include "processor/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "archive/IrArchiveWriter.h"
 #include "common/TestFolders.h"
-#include "engine/CabinetTables.h"
-#include "engine/DSPmain.h"
-#include "engine/PluginProcessor.h"
+#include "library/CabinetTables.h"
+#include "dsp/DSPmain.h"
+#include "processor/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 

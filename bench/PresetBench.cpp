@@ -1,5 +1,5 @@
 #include "common/TestFolders.h"
-#include "engine/PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 #include "presets/PresetManager.h"
 
 #include <benchmark/benchmark.h>

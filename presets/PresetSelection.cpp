@@ -1,6 +1,6 @@
 #include "presets/PresetManager.h"
 #include "presets/PresetIndexIds.h"
-#include "engine/MenuAudioProcessor.h"
+#include "processor/MenuAudioProcessor.h"
 
 #include <limits>
 

@@ -1,5 +1,5 @@
 #include "common/TestFolders.h"
-#include "engine/PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/BiquadCascade.h"
+#include "dsp/BiquadCascade.h"
 
 #include <gtest/gtest.h>
 

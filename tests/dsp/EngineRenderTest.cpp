@@ -1,5 +1,5 @@
 #include "dsp/EngineRig.h"
-#include "engine/Parameters.h"
+#include "processor/Parameters.h"
 
 using namespace EngineRig;
 

@@ -2,10 +2,10 @@
 
 #include "common/TestFolders.h"
 #include "archive/IrArchiveWriter.h"
-#include "engine/CabinetTables.h"
-#include "engine/DSPmain.h"
-#include "engine/PluginProcessor.h"
-#include "engine/PositionId.h"
+#include "library/CabinetTables.h"
+#include "dsp/DSPmain.h"
+#include "processor/PluginProcessor.h"
+#include "library/PositionId.h"
 
 #include <gtest/gtest.h>
 

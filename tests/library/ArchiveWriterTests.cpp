@@ -1,7 +1,7 @@
 #include "LibraryFixtures.h"
 
-#include "engine/CipherKey.h"
-#include "engine/XorDecryptionStream.h"
+#include "library/CipherKey.h"
+#include "library/XorDecryptionStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "LibraryFixtures.h"
 
-#include "engine/PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

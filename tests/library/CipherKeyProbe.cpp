@@ -1,4 +1,4 @@
-#include "engine/CipherKey.h"
+#include "library/CipherKey.h"
 
 #include <iostream>
 

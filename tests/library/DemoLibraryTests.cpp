@@ -4,12 +4,12 @@
 #include "archive/IrArchiveWriter.h"
 #include "LibraryFixtures.h"
 #include "common/TestFolders.h"
-#include "engine/CabinetTables.h"
-#include "engine/CiphManager.h"
-#include "engine/CipherKey.h"
-#include "engine/IrEntryReader.h"
-#include "engine/PluginProcessor.h"
-#include "engine/XorDecryptionStream.h"
+#include "library/CabinetTables.h"
+#include "library/CiphManager.h"
+#include "library/CipherKey.h"
+#include "library/IrEntryReader.h"
+#include "processor/PluginProcessor.h"
+#include "library/XorDecryptionStream.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>

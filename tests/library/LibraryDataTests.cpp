@@ -1,10 +1,10 @@
 #include "archive/IrArchiveWriter.h"
 
-#include "engine/CiphManager.h"
-#include "engine/CipherKey.h"
-#include "engine/IrLibraryData.h"
-#include "engine/PositionId.h"
-#include "engine/XorDecryptionStream.h"
+#include "library/CiphManager.h"
+#include "library/CipherKey.h"
+#include "library/IrLibraryData.h"
+#include "library/PositionId.h"
+#include "library/XorDecryptionStream.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "archive/IrArchiveWriter.h"
 #include "common/TestFolders.h"
-#include "engine/CabinetTables.h"
-#include "engine/CipherKey.h"
-#include "engine/XorDecryptionStream.h"
+#include "library/CabinetTables.h"
+#include "library/CipherKey.h"
+#include "library/XorDecryptionStream.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,6 +1,6 @@
 #include "LibraryFixtures.h"
 
-#include "engine/ZipEntryNames.h"
+#include "library/ZipEntryNames.h"
 
 #include <gtest/gtest.h>
 

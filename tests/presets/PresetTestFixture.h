@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/TestFolders.h"
-#include "engine/PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 #include "presets/PresetManager.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "archive/IrArchiveWriter.h"
 
-#include "engine/CabinetTables.h"
-#include "engine/CipherKey.h"
-#include "engine/IrLibraryData.h"
+#include "library/CabinetTables.h"
+#include "library/CipherKey.h"
+#include "library/IrLibraryData.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,6 +1,6 @@
 #include "CabinetSynth.h"
 
-#include "engine/CabinetTables.h"
+#include "library/CabinetTables.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -2,8 +2,8 @@
 #include "CabinetSynth.h"
 
 #include "archive/IrArchiveWriter.h"
-#include "engine/CabinetTables.h"
-#include "engine/PluginProcessor.h"
+#include "library/CabinetTables.h"
+#include "processor/PluginProcessor.h"
 
 #include <map>
 

@@ -1,8 +1,8 @@
 #include "PresetInstaller.h"
 #include "PresetDefinitions.h"
 
-#include "engine/PluginProcessor.h"
-#include "engine/SpecialFolders.h"
+#include "processor/PluginProcessor.h"
+#include "processor/SpecialFolders.h"
 
 #include <cstdlib>
 

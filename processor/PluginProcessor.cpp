@@ -1,8 +1,8 @@
-#include "engine/PluginProcessor.h"
-#include "engine/DSPmain.h"
-#include "engine/ParameterIds.h"
-#include "engine/Parameters.h"
-#include "engine/SpecialFolders.h"
+#include "processor/PluginProcessor.h"
+#include "dsp/DSPmain.h"
+#include "processor/ParameterIds.h"
+#include "processor/Parameters.h"
+#include "processor/SpecialFolders.h"
 #include "presets/PresetManager.h"
 
 namespace

@@ -1,6 +1,6 @@
-#include "engine/Parameters.h"
-#include "engine/CabinetTables.h"
-#include "engine/ParameterIds.h"
+#include "processor/Parameters.h"
+#include "library/CabinetTables.h"
+#include "processor/ParameterIds.h"
 
 #include <cmath>
 

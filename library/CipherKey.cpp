@@ -1,5 +1,5 @@
-#include "engine/CipherKey.h"
-#include "engine/IrLibraryData.h"
+#include "library/CipherKey.h"
+#include "library/IrLibraryData.h"
 
 #include <cstdlib>
 #include <cstring>

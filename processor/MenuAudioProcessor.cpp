@@ -1,4 +1,4 @@
-#include "engine/MenuAudioProcessor.h"
+#include "processor/MenuAudioProcessor.h"
 #include "presets/PresetManager.h"
 
 namespace kestrine

@@ -1,8 +1,8 @@
-#include "engine/DSPmain.h"
-#include "engine/CiphManager.h"
-#include "engine/EngineCurves.h"
-#include "engine/ParameterIds.h"
-#include "engine/PositionId.h"
+#include "dsp/DSPmain.h"
+#include "library/CiphManager.h"
+#include "dsp/EngineCurves.h"
+#include "processor/ParameterIds.h"
+#include "library/PositionId.h"
 
 namespace
 {

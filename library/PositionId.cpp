@@ -1,4 +1,4 @@
-#include "engine/PositionId.h"
+#include "library/PositionId.h"
 
 juce::String positionId (int micAimZ, int micAimX, int micDegree)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/MenuAudioProcessor.h"
+#include "processor/MenuAudioProcessor.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CabinetTables.h"
+#include "library/CabinetTables.h"
 
 #include <array>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "engine/PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 #include "presets/PresetManager.h"
 
 #include <cmath>

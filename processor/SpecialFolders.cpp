@@ -1,4 +1,4 @@
-#include "engine/SpecialFolders.h"
+#include "processor/SpecialFolders.h"
 
 namespace
 {

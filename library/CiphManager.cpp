@@ -1,5 +1,5 @@
-#include "engine/CiphManager.h"
-#include "engine/IrLibraryData.h"
+#include "library/CiphManager.h"
+#include "library/IrLibraryData.h"
 
 CiphManager::CiphManager()
 {

@@ -1,4 +1,4 @@
-#include "engine/ZipEntryNames.h"
+#include "library/ZipEntryNames.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "engine/DSPmain.h"
-#include "engine/ParameterIds.h"
-#include "engine/Parameters.h"
-#include "engine/PluginProcessor.h"
+#include "dsp/DSPmain.h"
+#include "processor/ParameterIds.h"
+#include "processor/Parameters.h"
+#include "processor/PluginProcessor.h"
 
 namespace
 {

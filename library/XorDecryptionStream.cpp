@@ -1,4 +1,4 @@
-#include "engine/XorDecryptionStream.h"
+#include "library/XorDecryptionStream.h"
 
 XorDecryptionStream::XorDecryptionStream (std::unique_ptr<juce::InputStream>& s, std::vector<char> k)
     : source (s), key (std::move (k))

@@ -1,4 +1,4 @@
-#include "engine/CabinetTables.h"
+#include "library/CabinetTables.h"
 
 namespace
 {

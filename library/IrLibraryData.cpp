@@ -1,4 +1,4 @@
-#include "engine/IrLibraryData.h"
+#include "library/IrLibraryData.h"
 
 // The impulse-response library's format data: made once with a random generator and kept as
 // data. Changing any of it makes every installed archive unreadable.

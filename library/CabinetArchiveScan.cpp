@@ -1,5 +1,5 @@
-#include "engine/CabinetArchiveScan.h"
-#include "engine/ZipEntryNames.h"
+#include "library/CabinetArchiveScan.h"
+#include "library/ZipEntryNames.h"
 
 #include <algorithm>
 #include <filesystem>

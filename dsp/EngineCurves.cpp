@@ -1,5 +1,5 @@
-#include "engine/EngineCurves.h"
-#include "engine/Parameters.h"
+#include "dsp/EngineCurves.h"
+#include "processor/Parameters.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "engine/IrEntryReader.h"
-#include "engine/CabinetTables.h"
-#include "engine/CiphManager.h"
-#include "engine/CipherKey.h"
-#include "engine/XorDecryptionStream.h"
+#include "library/IrEntryReader.h"
+#include "library/CabinetTables.h"
+#include "library/CiphManager.h"
+#include "library/CipherKey.h"
+#include "library/XorDecryptionStream.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

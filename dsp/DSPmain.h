@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/BiquadCascade.h"
-#include "engine/IrEntryReader.h"
+#include "dsp/BiquadCascade.h"
+#include "library/IrEntryReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>

@@ -1,6 +1,6 @@
 #include "common/TestFolders.h"
-#include "engine/Parameters.h"
-#include "engine/PluginProcessor.h"
+#include "processor/Parameters.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/CabinetArchiveScan.h"
-#include "engine/CabinetTables.h"
-#include "engine/PluginProcessor.h"
+#include "library/CabinetArchiveScan.h"
+#include "library/CabinetTables.h"
+#include "processor/PluginProcessor.h"
 
 namespace
 {
