@@ -1,7 +1,7 @@
 #include "dsp/DSPmain.h"
 #include "library/CiphManager.h"
 #include "dsp/EngineCurves.h"
-#include "processor/ParameterIds.h"
+#include "dsp/ParameterIds.h"
 #include "library/PositionId.h"
 
 namespace

@@ -1,5 +1,5 @@
 #include "dsp/EngineCurves.h"
-#include "processor/Parameters.h"
+#include "dsp/LevelCurves.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "dsp/DSPmain.h"
-#include "processor/ParameterIds.h"
+#include "dsp/ParameterIds.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
 

@@ -1,6 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "dsp/DSPmain.h"
-#include "processor/ParameterIds.h"
+#include "dsp/ParameterIds.h"
 #include "processor/Parameters.h"
 #include "processor/SpecialFolders.h"
 #include "presets/PresetManager.h"
