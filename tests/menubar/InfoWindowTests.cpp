@@ -58,6 +58,35 @@ TEST (InfoWindowTest, ThePageShowsAtFourTenthsWithTheVersionOverIt)
     }
 }
 
+TEST (InfoWindowTest, TheVersionSitsOnThePicturesCaptionLine)
+{
+    InfoWindow window ("Info");
+    window.versionTextPosition = { 353, 88 };
+    const auto pictureOnly = snapshot (*window.getContentComponent());
+    const auto drawn = snapshot (window);
+
+    // The rows that hold the picture's "VERSION" caption, left of the number, and those that hold
+    // the number the window draws.
+    juce::Range<int> captionRows, versionRows;
+
+    for (int y = 40; y < 180; ++y)
+    {
+        for (int x = 230; x < 350; ++x)
+            if (pictureOnly.getPixelAt (x, y).getBrightness() > 0.3f)
+                captionRows = captionRows.isEmpty() ? juce::Range<int> (y, y + 1) : captionRows.getUnionWith (y);
+
+        for (int x = 353; x < 403; ++x)
+            if (drawn.getPixelAt (x, y) != pictureOnly.getPixelAt (x, y))
+                versionRows = versionRows.isEmpty() ? juce::Range<int> (y, y + 1) : versionRows.getUnionWith (y);
+    }
+
+    ASSERT_FALSE (captionRows.isEmpty());
+    ASSERT_FALSE (versionRows.isEmpty());
+    EXPECT_NEAR (captionRows.getStart() + captionRows.getEnd(), versionRows.getStart() + versionRows.getEnd(), 4)
+        << "caption rows " << captionRows.getStart() << ".." << captionRows.getEnd()
+        << ", version rows " << versionRows.getStart() << ".." << versionRows.getEnd();
+}
+
 TEST (InfoWindowTest, TheCloseButtonRunsOnCloseOnce)
 {
     auto window = std::make_unique<InfoWindow> ("Info");
