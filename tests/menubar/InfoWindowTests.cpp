@@ -65,11 +65,11 @@ TEST (InfoWindowTest, TheVersionSitsOnThePicturesCaptionLine)
     const auto pictureOnly = snapshot (*window.getContentComponent());
     const auto drawn = snapshot (window);
 
-    // The rows that hold the picture's "VERSION" caption, left of the number, and those that hold
-    // the number the window draws.
+    // The rows that hold the picture's "VERSION" caption, left of the number in the page's title
+    // well, and those that hold the number the window draws.
     juce::Range<int> captionRows, versionRows;
 
-    for (int y = 40; y < 180; ++y)
+    for (int y = 60; y < 140; ++y)
     {
         for (int x = 230; x < 350; ++x)
             if (pictureOnly.getPixelAt (x, y).getBrightness() > 0.3f)
