@@ -242,7 +242,7 @@ namespace ArtworkPainters
         g.fillRoundedRectangle (page.translated (0.0f, 3.0f), 34.0f);
         drawPlate (g, page, 32.0f, juce::Colour (0xff2c2d31), juce::Colour (0xff18191b));
 
-        auto band = page.withHeight (300.0f).reduced (36.0f, 36.0f);
+        auto band = page.withHeight (340.0f).reduced (36.0f, 36.0f);
         drawWell (g, band, 18.0f, juce::Colour (0xff101113));
 
         drawCaption (g, "TARNWICK", { 80.0f, 60.0f, 900.0f, 110.0f }, juce::Colour (0xffeeeeef), 104.0f,
@@ -250,8 +250,10 @@ namespace ArtworkPainters
         drawCaption (g, "QUELLIN EDITION", { 84.0f, 168.0f, 600.0f, 44.0f }, Colours::ticked, 40.0f,
                      juce::Justification::centredLeft, 0.22f);
 
-        // The window writes the version number at 882, 220 of this page (353, 88 at its 0.4 scale).
-        drawCaption (g, "VERSION", { 600.0f, 216.0f, 268.0f, 40.0f }, Colours::grey, 32.0f,
+        // The window writes the version number left-aligned and vertically centred in a 50 x 50
+        // box at 353, 88 of itself: at its 0.4 scale a 125 x 125 box at 882.5, 220 of this page,
+        // whose middle line is 282.5. The caption sits on that line and stops just before it.
+        drawCaption (g, "VERSION", { 600.0f, 262.5f, 268.0f, 40.0f }, Colours::grey, 32.0f,
                      juce::Justification::centredRight, 0.2f);
 
         auto y = 360.0f;

@@ -1,0 +1,118 @@
+#include "common/TestFolders.h"
+#include "menubar/LoopbackServer.h"
+#include "menubar/MenuComponent.h"
+#include "presets/PresetManager.h"
+#include "processor/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace
+{
+    /** Points the update service at a base address for as long as it lives (an empty address
+        clears the setting).
+    */
+    struct ScopedServiceUrl
+    {
+        explicit ScopedServiceUrl (const juce::String& url)
+            : hadPrevious (std::getenv ("TARNWICK_UPDATE_URL") != nullptr),
+              previous (juce::SystemStats::getEnvironmentVariable ("TARNWICK_UPDATE_URL", {}))
+        {
+            set (url);
+        }
+
+        ~ScopedServiceUrl()
+        {
+            if (hadPrevious)
+                set (previous);
+            else
+                ::unsetenv ("TARNWICK_UPDATE_URL");
+        }
+
+        static void set (const juce::String& url)
+        {
+            if (url.isEmpty())
+                ::unsetenv ("TARNWICK_UPDATE_URL");
+            else
+                ::setenv ("TARNWICK_UPDATE_URL", url.toRawUTF8(), 1);
+        }
+
+        bool hadPrevious;
+        juce::String previous;
+    };
+
+    // The given number of presets in nested folders of all three kinds, each a full state block,
+    // with the default factory preset among them.
+    void installNestedPresets (const TestFolders& folders, int count)
+    {
+        juce::MemoryBlock block;
+
+        {
+            PluginAudioProcessor maker;
+            maker.getStateInformation (block);
+        }
+
+        const auto settings = folders.settingsFolder();
+        const juce::File roots[] = { settings.getChildFile ("Presets/Factory"),
+                                     settings.getChildFile ("Presets/Artists"),
+                                     folders.userPresetFolder() };
+
+        auto write = [&block] (const juce::File& file)
+        {
+            file.getParentDirectory().createDirectory();
+            file.replaceWithData (block.getData(), block.getSize());
+        };
+
+        write (roots[0].getChildFile ("Vantreli.preset"));
+
+        for (int i = 1; i < count; ++i)
+            write (roots[i % 3].getChildFile ("Group " + juce::String ((i / 3) % 8))
+                               .getChildFile ("Set " + juce::String ((i / 24) % 3))
+                               .getChildFile ("Preset " + juce::String (i) + ".preset"));
+    }
+}
+
+// Building the menu bar while its update request goes to a service that never answers: the
+// request must not hold up the editor. (Deleting the bar, which cancels the request, is not timed.)
+static void BM_MenuBarConstructionWithSilentService (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TestFolders folders;
+    LoopbackServer silentService (0, {});
+    ScopedServiceUrl service (silentService.baseUrl());
+
+    PluginAudioProcessor processor;
+
+    for (auto _ : state)
+    {
+        auto bar = std::make_unique<kestrine::MenuComponent> (processor.presetManager.get());
+        benchmark::DoNotOptimize (bar.get());
+
+        state.PauseTiming();
+        bar.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Rebuilding the preset menu (as every opening of the menu does) over 500 presets in nested folders.
+static void BM_PresetMenuBuild (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TestFolders folders;
+    ScopedServiceUrl service ("http://127.0.0.1:9/");
+    installNestedPresets (folders, (int) state.range (0));
+
+    PluginAudioProcessor processor;
+    kestrine::MenuComponent bar (processor.presetManager.get());
+
+    for (auto _ : state)
+    {
+        bar.refreshPresetDisplay (false);
+        benchmark::DoNotOptimize (bar.getPresetMenu()->getNumItems());
+    }
+}
+
+BENCHMARK (BM_MenuBarConstructionWithSilentService)->Unit (benchmark::kMillisecond)->Iterations (10)->Repetitions (3)
+    ->ReportAggregatesOnly (true);
+BENCHMARK (BM_PresetMenuBuild)->Arg (500)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
