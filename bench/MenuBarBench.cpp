@@ -1,5 +1,6 @@
 #include "common/TestFolders.h"
 #include "menubar/LoopbackServer.h"
+#include "menubar/ScopedServiceUrl.h"
 #include "menubar/MenuComponent.h"
 #include "presets/PresetManager.h"
 #include "processor/PluginProcessor.h"
@@ -10,38 +11,6 @@
 
 namespace
 {
-    /** Points the update service at a base address for as long as it lives (an empty address
-        clears the setting).
-    */
-    struct ScopedServiceUrl
-    {
-        explicit ScopedServiceUrl (const juce::String& url)
-            : hadPrevious (std::getenv ("TARNWICK_UPDATE_URL") != nullptr),
-              previous (juce::SystemStats::getEnvironmentVariable ("TARNWICK_UPDATE_URL", {}))
-        {
-            set (url);
-        }
-
-        ~ScopedServiceUrl()
-        {
-            if (hadPrevious)
-                set (previous);
-            else
-                ::unsetenv ("TARNWICK_UPDATE_URL");
-        }
-
-        static void set (const juce::String& url)
-        {
-            if (url.isEmpty())
-                ::unsetenv ("TARNWICK_UPDATE_URL");
-            else
-                ::setenv ("TARNWICK_UPDATE_URL", url.toRawUTF8(), 1);
-        }
-
-        bool hadPrevious;
-        juce::String previous;
-    };
-
     // The given number of presets in nested folders of all three kinds, each a full state block,
     // with the default factory preset among them.
     void installNestedPresets (const TestFolders& folders, int count)
