@@ -2,6 +2,8 @@
 #include "FuzzSupport.h"
 #include "library/CabinetArchiveScan.h"
 
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const auto file = FuzzSupport::root().getChildFile ("IRfiles/DEFAULT.cab");

@@ -1,6 +1,11 @@
 // One deciphered archive entry, through the entry decoder.
 #include "library/IrEntryReader.h"
 
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const juce::MemoryBlock bytes (data, size);

@@ -2,6 +2,8 @@
 #include "FuzzSupport.h"
 #include "presets/PresetManager.h"
 
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& p = FuzzSupport::processor();

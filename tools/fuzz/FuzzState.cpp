@@ -1,6 +1,8 @@
 // A host's state block, straight into setStateInformation.
 #include "FuzzSupport.h"
 
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& p = FuzzSupport::processor();

@@ -1,6 +1,11 @@
 // An archive's central directory, through the entry-name reader.
 #include "library/ZipEntryNames.h"
 
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     juce::MemoryInputStream in (data, size, false);
