@@ -285,6 +285,26 @@ DSPmain::SlotChoice DSPmain::readSlotChoice (int slot) const noexcept
     return choice;
 }
 
+bool DSPmain::isMicrophoneInstalled (int cabinet, int microphone) const
+{
+    if (! juce::isPositiveAndBelow (cabinet, positionTokens->size()))
+        return false;
+
+    const auto& microphones = positionTokens->getReference (cabinet);
+    return juce::isPositiveAndBelow (microphone, microphones.size())
+        && ! microphones.getReference (microphone).isEmpty()
+        && microphones.getReference (microphone)[0].isNotEmpty();
+}
+
+int DSPmain::firstInstalledMicrophone (int cabinet) const
+{
+    for (int microphone = 0; microphone < numMicrophones; ++microphone)
+        if (isMicrophoneInstalled (cabinet, microphone))
+            return microphone;
+
+    return -1;
+}
+
 juce::int64 DSPmain::SlotChoice::key() const noexcept
 {
     juce::int64 packed = 0;
@@ -434,9 +454,24 @@ void DSPmain::loadSlot (int slot)
     if (slotFields (slot).loaded.load() || failedChoice[index].load() == choice.key())
         return;
 
+    // A state from a machine with a larger library can name a cabinet or microphone that is not
+    // installed here: the slot plays what the slot panel would show in its place, and the
+    // parameters keep the stored choice.
     const auto& v = choice.values;
+    auto cabinet = v[cabinets], microphone = v[microphones];
+
+    if (firstInstalledMicrophone (cabinet) < 0)
+        cabinet = slot == 1 ? 18 : 23;
+
+    // The slot panel's choice is the last microphone when the cabinet has none installed.
+    if (! isMicrophoneInstalled (cabinet, microphone))
+    {
+        const auto first = firstInstalledMicrophone (cabinet);
+        microphone = first >= 0 ? first : numMicrophones - 1;
+    }
+
     juce::AudioBuffer<float> decoded;
-    const auto result = entryReader().read (v[cabinets], v[microphones], positionId (v[micAimZ], v[micAimX], v[micDegree]),
+    const auto result = entryReader().read (cabinet, microphone, positionId (v[micAimZ], v[micAimX], v[micDegree]),
                                             decoded, irLength);
 
     if (result != IrEntryReader::Result::decoded)

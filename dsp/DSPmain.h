@@ -91,9 +91,11 @@ public:
 
     //==============================================================================
     /** The lazy first load of a slot (1 or 2) from its current cabinet, microphone and position
-        parameters, as the worker makes it when a block asked for it. Does nothing when the slot is
-        loaded, or when its last lazy load failed and none of those parameters changed since. Any
-        thread but the audio thread. */
+        parameters, as the worker makes it when a block asked for it. A cabinet that is not
+        installed is replaced by cabinet 18 in slot 1 and 23 in slot 2, a microphone that is not
+        installed by the cabinet's first installed one; the parameters keep their values. Does
+        nothing when the slot is loaded, or when its last lazy load failed and none of those
+        parameters changed since. Any thread but the audio thread. */
     void loadSlot (int slot);
 
     /** Loads the entry of the cabinet, microphone and position into a slot ("1" for slot 1, any
@@ -214,6 +216,15 @@ private:
     };
 
     SlotChoice readSlotChoice (int slot) const noexcept;
+
+    /** The catalogue holds the microphone's entries for the cabinet. */
+    bool isMicrophoneInstalled (int cabinet, int microphone) const;
+
+    /** The lowest installed microphone index of the cabinet, or -1 when none is installed (the
+        cabinet is then not installed). */
+    int firstInstalledMicrophone (int cabinet) const;
+
+    static constexpr int numMicrophones = 12;
 
     float readValue (int index) const noexcept;
     int readInt (int index) const noexcept;

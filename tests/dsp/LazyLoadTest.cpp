@@ -39,6 +39,7 @@ TEST (LazyLoad, AFailedSlotIsTriedAgainOnlyAfterItsChoiceChanges)
         float value;
         int cabinet, microphone;
         const char* position;
+        float storedCabinet2 = (float) defaultCabinet2;
     };
 
     const Case cases[] = {
@@ -47,12 +48,15 @@ TEST (LazyLoad, AFailedSlotIsTriedAgainOnlyAfterItsChoiceChanges)
         { "archive gone, angle moved",          Damage::archiveGone,        "micDegree2",   2.0f,  defaultCabinet2, defaultMicrophone2, "Z00_XR01_W02" },
         { "archive gone, microphone changed",   Damage::archiveGone,        "microphones2", 0.0f,  defaultCabinet2, 0,                  defaultPosition2 },
         { "entries undecodable, cabinet changed", Damage::entriesUndecodable, "cabinets2",  (float) defaultCabinet1, defaultCabinet1, defaultMicrophone2, defaultPosition2 },
+        // Cabinet 5 is not installed: slot 2 plays cabinet 23 in its place, whose archive is gone.
+        { "uninstalled cabinet, position moved", Damage::archiveGone,       "micAimX2",     2.0f,  defaultCabinet2, defaultMicrophone2, "Z00_XR02_W00", 5.0f },
     };
 
     for (const auto& c : cases)
     {
         Rig rig;
         rig.processor->prepareToPlay (48000.0, 512);
+        rig.set ("cabinets2", c.storedCabinet2);
 
         if (c.damage == Damage::archiveGone)
             ASSERT_TRUE (archiveOf (rig, defaultCabinet2).deleteFile());
@@ -95,4 +99,65 @@ TEST (LazyLoad, OnlyBlocksAskForTheFirstLoads)
     rig.silentBlock();
     EXPECT_TRUE (rig.engine().slot1Loaded.load());
     EXPECT_TRUE (rig.engine().slot2Loaded.load());
+}
+
+// A project or preset from a machine with a larger library names a cabinet or microphone that is not
+// installed here. The slot plays what the slot panel would show in its place (cabinet 18 in slot 1,
+// 23 in slot 2; the cabinet's first installed microphone) without the editor, and the parameters
+// keep the stored choice.
+TEST (LazyLoad, AStoredChoiceThatIsNotInstalledPlaysTheSlotPanelsSubstitute)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<juce::String, float>> stored;
+        int cabinet1, microphone1, cabinet2, microphone2;   // what the slots must play
+    };
+
+    // Installed: cabinets 18 and 23, each with microphones 0 and 8.
+    const Case cases[] = {
+        { "cabinet missing in slot 2",       { { "cabinets2", 5.0f } },                               18, 0, 23, 8 },
+        { "cabinet missing in slot 1",       { { "cabinets1", 30.0f }, { "microphones1", 8.0f } },   18, 8, 23, 8 },
+        { "microphone missing in slot 1",    { { "microphones1", 3.0f } },                            18, 0, 23, 8 },
+        { "microphone missing in slot 2",    { { "microphones2", 11.0f } },                           18, 0, 23, 0 },
+        { "cabinet and microphone missing",  { { "cabinets2", 7.0f }, { "microphones2", 4.0f } },     18, 0, 23, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        juce::MemoryBlock state;
+
+        {
+            PluginAudioProcessor saving;
+
+            for (const auto& [id, value] : c.stored)
+                setParameter (saving, id, value);
+
+            saving.getStateInformation (state);
+        }
+
+        rig.processor->setStateInformation (state.getData(), (int) state.getSize());
+        rig.processor->prepareToPlay (48000.0, 512);
+        rig.silentBlock();
+
+        ASSERT_TRUE (rig.engine().slot1Loaded.load()) << c.name;
+        ASSERT_TRUE (rig.engine().slot2Loaded.load()) << c.name;
+
+        for (int slot = 1; slot <= 2; ++slot)
+        {
+            juce::AudioBuffer<float> buffer;
+            rig.engine().copySlotBuffer (slot, buffer);
+            const auto expected = slot == 1 ? expectedSlot (knownEntry (c.cabinet1, c.microphone1, defaultPosition1), 0)
+                                            : expectedSlot (knownEntry (c.cabinet2, c.microphone2, defaultPosition2), 0);
+            EXPECT_EQ (maxDifference (buffer, 0, expected, 0, DSPmain::irLength), 0.0f) << c.name << ", slot " << slot;
+        }
+
+        for (const auto& [id, value] : c.stored)
+            EXPECT_EQ (getParameter (*rig.processor, id), value) << c.name << ": " << id;
+
+        // Both slots were rendered into the response.
+        EXPECT_GT (rig.engine().irPeak1.load(), 0.0f) << c.name;
+        EXPECT_GT (rig.engine().irPeak2.load(), 0.0f) << c.name;
+    }
 }
