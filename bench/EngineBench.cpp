@@ -97,16 +97,22 @@ namespace
             processor = std::make_unique<PluginAudioProcessor>();
             processor->prepareToPlay (48000.0, blockSize);
 
-            // JUCE builds the new convolution engine on its own thread and cross-fades to it; a
-            // second of audio covers both.
+            // The first blocks ask the engine's worker to load both slots; JUCE then builds the
+            // new convolution engine on its own thread and cross-fades to it. A second of audio
+            // after the worker is done covers both.
             juce::AudioBuffer<float> buffer (2, blockSize);
             juce::MidiBuffer midi;
 
-            for (int b = 0; b < 48000 / blockSize + 1; ++b)
+            for (int pass = 0; pass < 2; ++pass)
             {
-                buffer.clear();
-                processor->processBlock (buffer, midi);
-                std::this_thread::yield();
+                processor->dspEngine->waitForIdle();
+
+                for (int b = 0; b < 48000 / blockSize + 1; ++b)
+                {
+                    buffer.clear();
+                    processor->processBlock (buffer, midi);
+                    std::this_thread::yield();
+                }
             }
         }
 
@@ -226,8 +232,58 @@ static void BM_BareConvolution (benchmark::State& state)
 BENCHMARK (BM_BareConvolution)->Arg (64)->Arg (256)->Arg (1024)->Iterations (6000)->Unit (benchmark::kMicrosecond);
 
 //==============================================================================
-// A host automating "pan1" on the audio thread before every block of 256 samples: each block then
-// renders the response on the audio thread and hands it over. Reported: median and worst block.
+// Blocks at real-time pace, as a host plays them: the first argument is the block size, the second
+// what the host automates on the audio thread before every block (0 nothing, 1 "pan1", which the
+// engine renders for, 2 "linkcut1", which the engine ignores). The parameter change is part of the
+// timed block, as it is of a VST3 host's. Goals: under automation a median at most 1.5 times the
+// median without, and no block above a quarter of its budget (333 us at 64, 1333 us at 256).
+static void BM_PacedBlocks (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto blockSize = (int) state.range (0);
+    const auto automated = state.range (1) == 1 ? "pan1" : (state.range (1) == 2 ? "linkcut1" : nullptr);
+    LoadedProcessor loaded (blockSize);
+    auto& processor = *loaded.processor;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (1);
+    IterationTimes times;
+    times.micros.reserve ((size_t) state.max_iterations);
+
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration> (
+        std::chrono::duration<double> ((double) blockSize / 48000.0));
+    auto next = std::chrono::steady_clock::now();
+    int step = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fillNoise (buffer, random);
+        next += period;
+        std::this_thread::sleep_until (next);
+        state.ResumeTiming();
+
+        times.time ([&]
+        {
+            if (automated != nullptr)
+                setParameter (processor, automated, state.range (1) == 1 ? (float) ((step % 101) - 50) : (float) (step % 2));
+
+            ++step;
+
+            processor.processBlock (buffer, midi);
+        });
+
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    times.report (state);
+}
+BENCHMARK (BM_PacedBlocks)->Args ({ 64, 0 })->Args ({ 64, 1 })->Args ({ 64, 2 })->Iterations (3000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PacedBlocks)->Args ({ 256, 0 })->Args ({ 256, 1 })->Args ({ 256, 2 })->Iterations (750)->Unit (benchmark::kMicrosecond);
+
+// A host automating "pan1" on the audio thread before every block of 256 samples, as fast as the
+// blocks go: the engine's worker renders the newest value and the blocks hand it over. Reported:
+// median and worst block.
 static void BM_ProcessBlockWithAutomation (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;

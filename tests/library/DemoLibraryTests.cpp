@@ -98,6 +98,31 @@ TEST_F (DemoLibraryInstalled, ProcessorFindsEveryPlannedCabinetAndMicrophone)
     EXPECT_TRUE (processor.microphoneAvailable[23][getMicrophoneIndex ("545D")]);
 }
 
+// Every cabinet of the list can be chosen and heard: all 35 are installed, each with at least two
+// microphones, in at most 80 MB.
+TEST_F (DemoLibraryInstalled, CoversEveryCabinetWithTwoMicrophonesOrMore)
+{
+    PluginAudioProcessor processor;
+
+    for (int cabinet = 0; cabinet < CabinetTables::numCabinets; ++cabinet)
+    {
+        EXPECT_TRUE (processor.cabinetAvailable[cabinet]) << cabinet;
+        int microphones = 0;
+
+        for (int m = 0; m < CabinetTables::numMicrophones; ++m)
+            microphones += processor.microphoneAvailable[cabinet][m] ? 1 : 0;
+
+        EXPECT_GE (microphones, 2) << cabinet;
+    }
+
+    juce::int64 bytes = 0;
+
+    for (const auto& file : folders->irFolder().findChildFiles (juce::File::findFiles, false, "*.cab"))
+        bytes += file.getSize();
+
+    EXPECT_LE (bytes, (juce::int64) 80 * 1024 * 1024);
+}
+
 // The whole path: the scan's catalogue, the token table and the engine's entry reader find and
 // decode the response synthesised for each position, not one of its neighbours.
 TEST_F (DemoLibraryInstalled, EngineReaderDecodesTheResponseOfEachPosition)

@@ -5,7 +5,9 @@
 #include "library/CabinetTables.h"
 #include "processor/PluginProcessor.h"
 
+#include <atomic>
 #include <map>
+#include <thread>
 
 namespace DemoLibrary
 {
@@ -53,7 +55,7 @@ namespace
     {
         IrArchiveWriter::Options options;
         options.compressionLevel = 6;
-        options.bitsPerSample = 24;
+        options.bitsPerSample = 16;
         options.sampleRate = CabinetSynth::sampleRate;
         return options;
     }
@@ -90,12 +92,41 @@ const std::vector<CabinetPlan>& fallbackPlan()
 
 const std::vector<CabinetPlan>& ownArchivePlan()
 {
+    // Every other cabinet, each with "57" and at least one more microphone; the shipped presets
+    // use only these pairs.
     static const std::vector<CabinetPlan> plan = {
         { 0,  { "57", "421M", "160" } },
+        { 1,  { "57", "122" } },
+        { 2,  { "57", "545D" } },
         { 3,  { "57", "906", "122" } },
+        { 4,  { "57", "87" } },
+        { 5,  { "57", "545D" } },
+        { 6,  { "57", "545D" } },
+        { 7,  { "57", "441" } },
+        { 8,  { "57", "545D" } },
+        { 9,  { "57", "VR2" } },
         { 10, { "57", "421V", "FH", "545D" } },
+        { 12, { "57", "545D" } },
+        { 13, { "57", "184" } },
+        { 14, { "57", "421M" } },
+        { 15, { "57", "906" } },
+        { 16, { "57", "545D" } },
+        { 17, { "57", "160" } },
+        { 19, { "57", "122" } },
+        { 20, { "57", "87" } },
         { 21, { "57", "87", "441", "VR2" } },
-        { 29, { "57", "184", "421M" } },
+        { 22, { "57", "545D" } },
+        { 24, { "57", "545D" } },
+        { 25, { "57", "421V" } },
+        { 26, { "57", "FH" } },
+        { 27, { "57", "421M" } },
+        { 28, { "57", "545D" } },
+        { 29, { "57", "545D", "184" } },
+        { 30, { "57", "906" } },
+        { 31, { "57", "441" } },
+        { 32, { "57", "545D" } },
+        { 33, { "57", "184" } },
+        { 34, { "57", "87" } },
     };
     return plan;
 }
@@ -112,7 +143,11 @@ Outcome install (const juce::File& folder)
 
     const auto options = archiveOptions();
 
-    installArchive (folder.getChildFile ("DEFAULT.cab"), [&] (const juce::File& file)
+    // One job per archive; each writes only its own file, so they run on every core at once.
+    // The fallback archive, the largest, goes first.
+    std::vector<std::pair<juce::File, std::function<bool (const juce::File&)>>> jobs;
+
+    jobs.emplace_back (folder.getChildFile ("DEFAULT.cab"), [options] (const juce::File& file)
     {
         const auto& plan = fallbackPlan();
         IrArchiveWriter::DefaultArchive archive;
@@ -120,13 +155,41 @@ Outcome install (const juce::File& folder)
         archive.cabinet23 = makeCabinet (plan[1]);
         archive.cabinet18 = makeCabinet (plan[2]);
         return IrArchiveWriter::writeDefaultArchive (file, archive, options);
-    }, outcome);
+    });
 
     for (const auto& plan : ownArchivePlan())
-        installArchive (folder.getChildFile (getCabinetFileName (plan.cabinet) + ".cab"), [&] (const juce::File& file)
+        jobs.emplace_back (folder.getChildFile (getCabinetFileName (plan.cabinet) + ".cab"), [plan, options] (const juce::File& file)
         {
             return IrArchiveWriter::writeOwnArchive (file, makeCabinet (plan), options);
-        }, outcome);
+        });
+
+    std::vector<Outcome> outcomes (jobs.size());
+    std::atomic<size_t> nextJob { 0 };
+
+    const auto runJobs = [&]
+    {
+        for (auto j = nextJob++; j < jobs.size(); j = nextJob++)
+            installArchive (jobs[j].first, jobs[j].second, outcomes[j]);
+    };
+
+    std::vector<std::thread> threads;
+    const auto numThreads = (size_t) juce::jlimit (1, (int) jobs.size(), juce::SystemStats::getNumCpus());
+
+    for (size_t t = 1; t < numThreads; ++t)
+        threads.emplace_back (runJobs);
+
+    runJobs();
+
+    for (auto& thread : threads)
+        thread.join();
+
+    // Reported in plan order, whichever job finished first.
+    for (const auto& o : outcomes)
+    {
+        outcome.written.addArray (o.written);
+        outcome.skipped.addArray (o.skipped);
+        outcome.failed.addArray (o.failed);
+    }
 
     return outcome;
 }
