@@ -1,0 +1,34 @@
+#include "editor/widgets/Cabinets.h"
+#include "resources/EmbeddedResources.h"
+
+Cabinets::Cabinets (const juce::String& slot)
+    : slotText (slot)
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto picture = (EmbeddedResources::Picture) ((int) EmbeddedResources::Picture::firstCabinetFront + i);
+        const auto bytes = EmbeddedResources::get (picture);
+        pictures[i] = juce::ImageCache::getFromMemory (bytes.data, bytes.size);
+        cabinetPictures.emplace (EmbeddedResources::info (picture).key, pictures[i]);
+    }
+
+    addChildComponent (cabinetImage);
+}
+
+juce::String Cabinets::pictureKey (const juce::String& sizeFamily, const juce::String& slot)
+{
+    return sizeFamily + "_S" + slot;
+}
+
+void Cabinets::showCabinet (const juce::String& key)
+{
+    const auto found = cabinetPictures.find (pictureKey (key, slotText));
+    cabinetImage.setImage (found != cabinetPictures.end() ? found->second : juce::Image(),
+                           juce::RectanglePlacement::centred);
+    cabinetImage.setVisible (true);
+}
+
+void Cabinets::resized()
+{
+    cabinetImage.setBoundsRelative (0.0f, 0.0f, 1.0f, 1.0f);
+}

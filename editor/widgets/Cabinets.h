@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+
+//==============================================================================
+/** The front of the chosen cabinet in one slot, chosen by the cabinet's size family ("112",
+    "210", "212", "412") and the slot; every cabinet of a family shows the same picture and the two
+    slots have pictures of their own. Reads no parameter and takes no mouse input.
+
+    The eight pictures are decoded once per process through JUCE's image cache and kept while the
+    component lives, so a change of cabinet is a key lookup. Message thread only.
+*/
+class Cabinets : public juce::Component
+{
+public:
+    explicit Cabinets (const juce::String& slotText);
+
+    /** Shows the picture of a size family (the first three characters of the cabinet's archive base
+        name); a family without a picture (the empty name of a cabinet that is not installed) shows
+        nothing.
+    */
+    void showCabinet (const juce::String& key);
+
+    void resized() override;
+
+    /** The key table's key for a size family in a slot: "412" in slot "1" is "412_S1". */
+    static juce::String pictureKey (const juce::String& sizeFamily, const juce::String& slotText);
+
+    /** The picture shown; a null image when the family has none. */
+    juce::Image getShownPicture() const { return cabinetImage.getImage(); }
+
+    /** How many keys the picture table holds; showing a picture never adds one. */
+    int getNumKeys() const noexcept { return (int) cabinetPictures.size(); }
+
+private:
+    juce::Image pictures[8];
+    juce::ImageComponent cabinetImage;
+    juce::String slotText;
+    std::map<juce::String, juce::Image> cabinetPictures;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Cabinets)
+};

@@ -1,0 +1,53 @@
+#include "editor/widgets/Microphones.h"
+#include "resources/EmbeddedResources.h"
+
+#include <cmath>
+
+Microphones::Microphones (const juce::String& slot)
+    : slotText (slot)
+{
+    for (int i = 0; i < 72; ++i)
+    {
+        const auto picture = (EmbeddedResources::Picture) ((int) EmbeddedResources::Picture::firstMicrophonePicture + i);
+        const auto bytes = EmbeddedResources::get (picture);
+        pictures[i] = juce::ImageCache::getFromMemory (bytes.data, bytes.size);
+        microphonePictures.emplace (EmbeddedResources::info (picture).key, pictures[i]);
+    }
+
+    addAndMakeVisible (microphoneImage);
+}
+
+juce::String Microphones::pictureKey (const juce::String& name, const juce::String& slot, int angle)
+{
+    const auto angleDigit = angle == 0 ? "1" : (angle == 1 ? "2" : "3");
+    return "_" + name + "_S" + slot + "_" + angleDigit;
+}
+
+juce::Rectangle<float> Microphones::placement (const juce::String& slot, int lateralPosition, int distance) noexcept
+{
+    const auto distanceShift = (float) (slot == "1" ? -distance : distance) * 0.06f;
+    return { 0.02f * (float) lateralPosition + distanceShift, 0.05f * (float) std::abs (distance), 1.0f, 1.0f };
+}
+
+void Microphones::showMicrophone (const juce::String& name, int angle, int lateralPosition, int distance)
+{
+    shownLateralPosition = lateralPosition;
+    shownDistance = distance;
+    distanceShift = (float) (slotText == "1" ? -distance : distance) * 0.06f;
+
+    const auto found = microphonePictures.find (pictureKey (name, slotText, angle));
+    microphoneImage.setImage (found != microphonePictures.end() ? found->second : juce::Image(),
+                              juce::RectanglePlacement::centred);
+    placePicture();
+}
+
+void Microphones::resized()
+{
+    placePicture();
+}
+
+void Microphones::placePicture()
+{
+    const auto place = placement (slotText, shownLateralPosition, shownDistance);
+    microphoneImage.setBoundsRelative (place.getX(), place.getY(), place.getWidth(), place.getHeight());
+}
