@@ -129,8 +129,16 @@ public:
     void resetCompareStates();
 
     //==============================================================================
-    /** Prepares the node that the next saveCurrentPreset places, for a name without extension. Message thread. */
-    void setPendingPresetName (const juce::String& name);
+    /** Prepares the node that the next saveCurrentPreset places, for a name without extension.
+        A name with nothing left once made safe for a file name ("", "...") is refused: the pending
+        node is dropped and false returned. Message thread.
+    */
+    bool setPendingPresetName (const juce::String& name);
+
+    /** The file that saveCurrentPreset would write now, or the empty file when it would write none.
+        Message thread.
+    */
+    juce::File getSaveTargetFile();
 
     /** Places the pending node when it names another file than the current preset, makes it current
         and writes the current preset's file from the processor's state. Message thread.

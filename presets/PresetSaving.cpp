@@ -12,9 +12,18 @@ namespace
     }
 }
 
-void PresetManager::setPendingPresetName (const juce::String& name)
+bool PresetManager::setPendingPresetName (const juce::String& name)
 {
     const auto safeName = toFileNamePart (name);
+
+    // An empty name would be written as the folder's own name beside the folder ("User.preset"),
+    // where the next rebuild of the index loses it and the next empty name overwrites it.
+    if (safeName.isEmpty())
+    {
+        pendingPreset = juce::ValueTree();
+        return false;
+    }
+
     const auto folder = getPresetFile (currentPreset).getParentDirectory();
     const auto path = folder.getChildFile (safeName.toLowerCase() + "." + PresetIndexIds::extension).getFullPathName();
 
@@ -22,6 +31,30 @@ void PresetManager::setPendingPresetName (const juce::String& name)
     pending.setProperty (PresetIndexIds::name, safeName, nullptr);
     pending.setProperty (PresetIndexIds::path, path, nullptr);
     pendingPreset = pending;
+    return true;
+}
+
+juce::File PresetManager::getSaveTargetFile()
+{
+    const auto pendingPath = pendingPreset.getProperty (PresetIndexIds::path).toString();
+
+    if (! pendingPreset.hasType (PresetIndexIds::preset) || pendingPath == currentPreset.getProperty (PresetIndexIds::path).toString())
+        return getPresetKind (currentPreset) == noKind ? juce::File() : getPresetFile (currentPreset);
+
+    auto userTree = getKindTree (userKind);
+    auto parent = userTree.isValid() && currentPreset.isAChildOf (userTree) ? currentPreset.getParent() : userTree;
+
+    if (! parent.isValid())
+        return {};
+
+    // The file follows the node's place and name, so a stand-in is put where saving would put the
+    // node, asked for its file and taken out again.
+    juce::ValueTree standIn (PresetIndexIds::preset);
+    standIn.setProperty (PresetIndexIds::name, pendingPreset.getProperty (PresetIndexIds::name), nullptr);
+    parent.appendChild (standIn, nullptr);
+    const auto file = getPresetFile (standIn);
+    parent.removeChild (standIn, nullptr);
+    return file;
 }
 
 void PresetManager::saveCurrentPreset()

@@ -254,7 +254,7 @@ namespace EmbeddedResources
     enum class Font : int
     {
         segmentDisplayFont,     // the preset display's fixed-width seven-segment face
-        selectorFont            // the selectors' bold DIN-style face
+        selectorFont            // the selectors' and menus' bold condensed face
     };
 
     struct FontInfo

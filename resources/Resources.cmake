@@ -1,16 +1,18 @@
 # The embedded pictures and typefaces (EmbeddedResources). The pictures are drawn by tools/artwork
 # and committed under resources/images (the target tarnwick_artwork_regenerate draws them again);
 # the two typefaces are taken from the installed Debian font packages fonts-dseg and
-# fonts-opendin. juce_add_binary_data turns them into one static library that TarnwickQE links.
+# fonts-roboto-unhinted. juce_add_binary_data turns them into one static library that TarnwickQE links.
 
 set (TARNWICK_SEGMENT_FONT_FILE "/usr/share/fonts/truetype/dseg/DSEG7Classic-Bold.ttf"
      CACHE FILEPATH "The seven-segment typeface of the preset display (Debian fonts-dseg)")
-set (TARNWICK_SELECTOR_FONT_FILE "/usr/share/fonts/truetype/opendin/OSP-DIN.ttf"
-     CACHE FILEPATH "The DIN-style typeface of the selectors (Debian fonts-opendin)")
+# The selector face must cover every character the lists and menus write ("&", "#", "$" included)
+# in a bold weight; Roboto Condensed Bold does, OSP-DIN lacks several of them.
+set (TARNWICK_SELECTOR_FONT_FILE "/usr/share/fonts/truetype/roboto/unhinted/RobotoCondensed-Bold.ttf"
+     CACHE FILEPATH "The bold condensed typeface of the selectors (Debian fonts-roboto-unhinted)")
 
 foreach (font_file IN ITEMS "${TARNWICK_SEGMENT_FONT_FILE}" "${TARNWICK_SELECTOR_FONT_FILE}")
     if (NOT EXISTS "${font_file}")
-        message (FATAL_ERROR "Typeface ${font_file} not found: install fonts-dseg and fonts-opendin")
+        message (FATAL_ERROR "Typeface ${font_file} not found: install fonts-dseg and fonts-roboto-unhinted")
     endif()
 endforeach()
 

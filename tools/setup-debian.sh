@@ -6,7 +6,7 @@ packages=(
     build-essential cmake pkg-config git
     juce-modules-source libfftw3-dev libcurl4-gnutls-dev
     libgtest-dev googletest libbenchmark-dev
-    xvfb xauth fonts-dseg fonts-opendin
+    xvfb xauth fonts-dseg fonts-opendin fonts-roboto-unhinted
 )
 
 missing=()

@@ -218,3 +218,60 @@ TEST_F (PresetSavingTest, OnlyUserPresetsAreDeleted)
         EXPECT_EQ (presets.currentPreset, current);
     }
 }
+
+//==============================================================================
+TEST_F (PresetSavingTest, NamesEmptyOnceCleanedAreRefused)
+{
+    writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+    auto& presets = startProcessor();
+
+    for (const char* name : { "", "...", ".", "/", "\\:" })
+    {
+        SCOPED_TRACE (name);
+        presets.setPendingPresetName ("Valid");
+        EXPECT_FALSE (presets.setPendingPresetName (name));
+        EXPECT_FALSE (presets.pendingPreset.isValid());
+        EXPECT_EQ (presets.getSaveTargetFile(), presets.getPresetFile (presets.currentPreset));
+    }
+
+    EXPECT_TRUE (presets.setPendingPresetName ("..Dots"));
+    EXPECT_FALSE (user().getSiblingFile ("User.preset").exists());
+}
+
+TEST_F (PresetSavingTest, TheSaveTargetIsTheFileSavingWrites)
+{
+    struct Case { const char* current; const char* name; };
+
+    const Case cases[] =
+    {
+        { "U:Live/Lead.preset", "Crunch" },
+        { "U:Live/Lead.preset", "My.Tone" },
+        { "F:Presets/Factory/Vantreli.preset", "Crunch" },
+        { "F:Presets/Factory/soft.preset", "SOFT" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.current) + " " + c.name);
+        processor.reset();
+        settings().deleteRecursively();
+        user().deleteRecursively();
+        writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+        writePreset (factory().getChildFile ("soft.preset"), 10);
+        writePreset (user().getChildFile ("Live/Lead.preset"), 60);
+
+        auto& presets = startProcessor();
+        const juce::String where (c.current);
+        const auto currentFile = (where.startsWith ("F:") ? settings() : user()).getChildFile (where.substring (2));
+        presets.selectPreset (PresetManager::findPresetByPath (presets.presetIndex, currentFile.getFullPathName()));
+
+        ASSERT_TRUE (presets.setPendingPresetName (c.name));
+        const auto indexBefore = presets.presetIndex.createCopy();
+        const auto target = presets.getSaveTargetFile();
+        EXPECT_TRUE (presets.presetIndex.isEquivalentTo (indexBefore));
+
+        presets.saveCurrentPreset();
+        EXPECT_EQ (presets.getPresetFile (presets.currentPreset), target);
+        EXPECT_TRUE (target.existsAsFile());
+    }
+}

@@ -205,8 +205,16 @@ namespace ArtworkPainters
     void paintMeterSegment (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
     {
         // The same footprint as the unlit segment printed on the background, so a lit segment
-        // covers it exactly.
-        drawLedSegment (g, area.reduced (1.0f), colour, true);
+        // covers it exactly. Flat like the rest of the panel: one tone for the face and a slightly
+        // deeper one of the same hue for its rim, no gloss and no dark surround.
+        const auto segment = area.reduced (1.0f);
+        const auto corner = segment.getWidth() * 0.22f;
+
+        g.setColour (colour.darker (0.35f));
+        g.fillRoundedRectangle (segment, corner);
+
+        g.setColour (colour);
+        g.fillRoundedRectangle (segment.reduced (segment.getWidth() * 0.09f), corner * 0.8f);
     }
 
     //==============================================================================
@@ -257,11 +265,20 @@ namespace ArtworkPainters
 
     void paintBadge (juce::Graphics& g, juce::Rectangle<float> area, bool highlighted)
     {
-        auto pill = area.reduced (1.0f);
-        g.setColour (highlighted ? juce::Colour (0xfff4f4f2) : Colours::value);
-        g.fillRoundedRectangle (pill, pill.getHeight() * 0.5f);
-        drawCaption (g, "GET", pill.translated (0.0f, 0.5f), highlighted ? Colours::value : juce::Colours::white,
-                     pill.getHeight() * 0.82f, juce::Justification::centred, 0.02f);
+        // A flat charcoal tag with an orange rim, the panel's own colours; on a highlighted list
+        // row it turns orange so it stays legible over the highlight.
+        auto pill = area.reduced (1.5f);
+        const auto corner = pill.getHeight() * 0.5f;
+
+        g.setColour (highlighted ? Colours::ticked : Colours::panelLight);
+        g.fillRoundedRectangle (pill, corner);
+
+        g.setColour (Colours::ticked);
+        g.drawRoundedRectangle (pill, corner, 1.5f);
+
+        drawCaption (g, "N/A", pill.reduced (4.0f, 0.0f).translated (0.0f, 0.5f),
+                     highlighted ? Colours::panelDark : Colours::ticked,
+                     pill.getHeight() * 0.72f, juce::Justification::centred, 0.04f);
     }
 
     void paintAimMarker (juce::Graphics& g, juce::Rectangle<float> area)

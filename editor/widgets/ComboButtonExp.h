@@ -1,0 +1,76 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class PluginAudioProcessor;
+
+//==============================================================================
+/** The export selector's look: an invisible box moved under the button picture, ticked items in
+    orange, the others grey, and the resting "DEFAULT" item squeezed to a 1-pixel line.
+
+    Message thread only.
+*/
+class ComboButtonExpLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    ComboButtonExpLookAndFeel() = default;
+
+    void drawPopupMenuBackgroundWithOptions (juce::Graphics&, int width, int height, const juce::PopupMenu::Options&) override;
+
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
+
+    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                    int& idealWidth, int& idealHeight) override;
+
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                       int buttonW, int buttonH, juce::ComboBox&) override;
+
+    juce::Label* createComboBoxTextBox (juce::ComboBox&) override;
+    void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+
+    juce::String tickedItemColour { "FFFF8A00" };
+    juce::String itemColour { "FF808080" };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComboButtonExpLookAndFeel)
+};
+
+//==============================================================================
+/** The impulse-response export button: a picture that opens the list of device targets of a
+    choice parameter. Building it resets the choice to its resting item, so a stored or automated
+    target never starts an export when an editor opens.
+
+    Message thread only.
+*/
+class ComboButtonExp : public juce::Component,
+                       private juce::ComboBox::Listener
+{
+public:
+    /** Binds the combo box to the first parameter with the ID (item ID = choice index + 1) and then
+        selects initialItemId, notifying asynchronously so that the owner's onChange, bound after
+        construction, sees the reset.
+    */
+    ComboButtonExp (PluginAudioProcessor& processor, juce::AudioProcessorValueTreeState& tree,
+                    const juce::String& parameterID, int initialItemId);
+    ~ComboButtonExp() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    juce::ComboBox comboBox;
+
+private:
+    void comboBoxChanged (juce::ComboBox*) override {}
+
+    PluginAudioProcessor& audioProcessor;
+    juce::AudioProcessorValueTreeState& parameterTree;
+    std::unique_ptr<juce::ComboBoxParameterAttachment> attachment;
+    juce::Image closedImage, openImage;
+    ComboButtonExpLookAndFeel lookAndFeel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComboButtonExp)
+};

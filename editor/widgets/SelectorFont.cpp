@@ -1,0 +1,44 @@
+#include "editor/widgets/SelectorFont.h"
+
+#include "resources/EmbeddedResources.h"
+
+namespace
+{
+    // Every selector on screen asks for the face on each paint; parsing the TrueType bytes once
+    // keeps that cheap. The holder goes with JUCE's other shut-down objects, before FreeType.
+    struct SelectorTypefaceHolder final : private juce::DeletedAtShutdown
+    {
+        SelectorTypefaceHolder()
+        {
+            const auto bytes = EmbeddedResources::get (EmbeddedResources::Font::selectorFont);
+
+            if (bytes.data != nullptr && bytes.size > 0)
+                typeface = juce::Typeface::createSystemTypefaceFor (bytes.data, (size_t) bytes.size);
+        }
+
+        ~SelectorTypefaceHolder() override
+        {
+            clearSingletonInstance();
+        }
+
+        juce::Typeface::Ptr typeface;
+
+        JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (SelectorTypefaceHolder)
+    };
+
+    JUCE_IMPLEMENT_SINGLETON (SelectorTypefaceHolder)
+}
+
+juce::Typeface::Ptr SelectorFont::getTypeface()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return SelectorTypefaceHolder::getInstance()->typeface;
+}
+
+juce::Font SelectorFont::make (float height)
+{
+    auto typeface = getTypeface();
+    juce::Font font = typeface != nullptr ? juce::Font (typeface) : juce::Font();
+    font.setHeight (height);
+    return font;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace kestrine
+{
+//==============================================================================
+/** Every message box and file chooser the program shows goes through here, so that tests can put a
+    fake in place of the native dialogs. All calls and all callbacks run on the message thread.
+
+    Callbacks may run after the component that asked for the dialog has gone: a caller whose
+    callback touches a component must hold it through a juce::Component::SafePointer.
+*/
+class DialogLayer
+{
+public:
+    virtual ~DialogLayer() = default;
+
+    // Asynchronous native boxes; the callback gets 1 for OK/Yes and 0 for Cancel/No or a closed box.
+    virtual void showOkCancelBox (juce::MessageBoxIconType, const juce::String& title, const juce::String& message,
+                                  std::function<void (int)> callback) = 0;
+    virtual void showYesNoBox (juce::MessageBoxIconType, const juce::String& title, const juce::String& message,
+                               std::function<void (int)> callback) = 0;
+
+    // File choosers; the callback gets the chosen file, or juce::File() when cancelled.
+    virtual void chooseFileToSave (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
+                                   std::function<void (const juce::File&)> callback) = 0;
+    virtual void chooseFileToOpen (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
+                                   std::function<void (const juce::File&)> callback) = 0;
+
+    /** The one in use: JUCE's native boxes and choosers unless a test put another in place. */
+    static DialogLayer& get();
+
+    /** Puts a layer in place for as long as this object lives, then restores the one before. The
+        layer is not owned and must outlive the override.
+    */
+    class ScopedOverride
+    {
+    public:
+        explicit ScopedOverride (DialogLayer& replacement);
+        ~ScopedOverride();
+
+    private:
+        DialogLayer* previous;
+        JUCE_DECLARE_NON_COPYABLE (ScopedOverride)
+    };
+
+private:
+    static DialogLayer*& current();
+};
+} // namespace kestrine

@@ -1,0 +1,119 @@
+#include "menubar/DialogLayer.h"
+#include "menubar/MenuComponent.h"
+#include "presets/PresetManager.h"
+
+namespace kestrine
+{
+namespace
+{
+    const juce::String presetPattern { "*.preset" };
+}
+
+void MenuComponent::makeUserPresetFolder() const
+{
+    const auto& path = presetManager->userPresetFolder;
+
+    if (juce::File::isAbsolutePath (path) && ! juce::File (path).isDirectory())
+        juce::File (path).createDirectory();
+}
+
+void MenuComponent::chooseFileToLoad()
+{
+    makeUserPresetFolder();
+
+    const auto folder = juce::File::isAbsolutePath (presetManager->userPresetFolder) ? juce::File (presetManager->userPresetFolder)
+                                                                                      : juce::File();
+
+    DialogLayer::get().chooseFileToOpen ("Load preset file", folder, presetPattern,
+                                         [safeThis = juce::Component::SafePointer<MenuComponent> (this)] (const juce::File& file)
+                                         {
+                                             if (safeThis != nullptr)
+                                                 safeThis->onLoadPresetChosen (file);
+                                         });
+}
+
+void MenuComponent::chooseFileToSave()
+{
+    makeUserPresetFolder();
+
+    const auto folder = juce::File::isAbsolutePath (presetManager->userPresetFolder) ? juce::File (presetManager->userPresetFolder)
+                                                                                      : juce::File();
+
+    DialogLayer::get().chooseFileToSave ("Save preset file", folder, presetPattern,
+                                         [safeThis = juce::Component::SafePointer<MenuComponent> (this)] (const juce::File& file)
+                                         {
+                                             if (safeThis != nullptr)
+                                                 safeThis->onSavePresetChosen (file);
+                                         });
+}
+
+void MenuComponent::confirmDelete()
+{
+    // Only a user preset can be deleted; a folder or any other preset is not offered, so the user
+    // is never asked about something that would not happen.
+    if (presetManager->getCurrentPresetKind() != PresetManager::userKind
+        || ! presetManager->currentPreset.hasType ("preset"))
+        return;
+
+    DialogLayer::get().showYesNoBox (juce::MessageBoxIconType::NoIcon, "Delete preset",
+                                     "Are you sure you want to delete the current preset?",
+                                     [safeThis = juce::Component::SafePointer<MenuComponent> (this)] (int result)
+                                     {
+                                         if (safeThis != nullptr)
+                                             safeThis->onDeleteConfirmed (result);
+                                     });
+}
+
+//==============================================================================
+void MenuComponent::onLoadPresetChosen (const juce::File& file)
+{
+    // The display follows through the restore flag and the timer, and only for an indexed preset.
+    if (file != juce::File() && file.existsAsFile())
+        presetManager->loadPresetFile (file);
+}
+
+void MenuComponent::onSavePresetChosen (const juce::File& file)
+{
+    if (file == juce::File())
+        return;
+
+    saveUnderName (file.getFileNameWithoutExtension(), file);
+}
+
+void MenuComponent::saveUnderName (const juce::String& name, const juce::File& confirmedFile)
+{
+    // A name with nothing left once cleaned names no file of its own; nothing is saved.
+    if (! presetManager->setPendingPresetName (name))
+        return;
+
+    // The store decides the folder and the name's extension, so the file it writes may not be the
+    // one the dialog warned about; an existing file the user has not confirmed is asked about.
+    const auto target = presetManager->getSaveTargetFile();
+
+    if (target != confirmedFile && target.existsAsFile())
+    {
+        DialogLayer::get().showYesNoBox (juce::MessageBoxIconType::WarningIcon, "Replace preset",
+                                         "The preset file \"" + target.getFileName() + "\" already exists in \""
+                                             + target.getParentDirectory().getFullPathName()
+                                             + "\". Do you want to replace it?",
+                                         [safeThis = juce::Component::SafePointer<MenuComponent> (this), name, target] (int result)
+                                         {
+                                             if (safeThis != nullptr && result != 0)
+                                                 safeThis->saveUnderName (name, target);
+                                         });
+        return;
+    }
+
+    presetManager->saveCurrentPreset();
+    refreshPresetDisplay (true);
+}
+
+void MenuComponent::onDeleteConfirmed (int result)
+{
+    if (result == 0)
+        return;
+
+    presetManager->deleteCurrentPreset();
+    refreshPresetDisplay (true);
+}
+} // namespace kestrine

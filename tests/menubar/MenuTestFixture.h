@@ -1,0 +1,56 @@
+#pragma once
+
+#include "FakeDialogLayer.h"
+#include "presets/PresetTestFixture.h"
+#include "menubar/MenuComponent.h"
+#include "menubar/MenuLayout.h"
+#include "menubar/PresetNumber.h"
+
+//==============================================================================
+/** A processor in a temporary root with the native dialogs and the browser replaced, and a menu bar
+    over its preset store.
+*/
+class MenuTest : public PresetTest
+{
+protected:
+    using Layout = kestrine::MenuLayout::ButtonIndex;
+
+    FakeDialogLayer dialogs;
+    PageRecorder browser;
+
+    kestrine::MenuComponent& openBar()
+    {
+        bar.reset();
+        bar = std::make_unique<kestrine::MenuComponent> (&store());
+        return *bar;
+    }
+
+    void click (int index) { bar->getButton (index).triggerClick(); dispatchMessages(); }
+
+    /** Runs the message loop until nothing is left to deliver right now. */
+    static void dispatchMessages()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    /** Runs the message loop until the condition holds or about ten seconds have passed. */
+    template <typename Condition>
+    static bool dispatchUntil (Condition condition)
+    {
+        for (int i = 0; i < 500 && ! condition(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        return condition();
+    }
+
+    juce::String shownNumber() const
+    {
+        return kestrine::formatPresetNumber (bar->getPresetLabel().presetNumber, bar->getPresetLabel().numberZeroBased);
+    }
+
+    juce::String shownName() const { return bar->getPresetLabel().nameLabel.getText(); }
+
+    void TearDown() override { bar.reset(); }
+
+    std::unique_ptr<kestrine::MenuComponent> bar;
+};
