@@ -11,3 +11,15 @@ elseif (TARNWICK_SANITIZER STREQUAL "thread")
 elseif (NOT TARNWICK_SANITIZER STREQUAL "")
     message (FATAL_ERROR "Unknown TARNWICK_SANITIZER '${TARNWICK_SANITIZER}'")
 endif()
+
+# libFuzzer entry points (tools/fuzz): every target is compiled with coverage instrumentation so the
+# fuzzer sees into JUCE's readers as well as the system's own. Needs clang; not part of CI.
+option (TARNWICK_BUILD_FUZZERS "Build the libFuzzer entry points under tools/fuzz (clang only)" OFF)
+
+if (TARNWICK_BUILD_FUZZERS)
+    if (NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message (FATAL_ERROR "TARNWICK_BUILD_FUZZERS needs clang (CC=clang CXX=clang++)")
+    endif()
+
+    add_compile_options (-fsanitize=fuzzer-no-link)
+endif()

@@ -1,4 +1,5 @@
 #include "library/IrEntryReader.h"
+#include "library/IrEntryHeader.h"
 #include "library/CabinetTables.h"
 #include "library/CiphManager.h"
 #include "library/CipherKey.h"
@@ -94,6 +95,16 @@ IrEntryReader::Result IrEntryReader::read (int cabinetIndex, int microphoneIndex
 
     if (! readDecipheredEntry (archive, entryIndex, bytes))
         return Result::unavailable;
+
+    return decode (bytes, destination, maxSamples);
+}
+
+IrEntryReader::Result IrEntryReader::decode (const juce::MemoryBlock& bytes, juce::AudioBuffer<float>& destination, int maxSamples)
+{
+    // The header is checked before any format reader exists, since some readers do unbounded work
+    // in their constructors on what a header claims.
+    if (! IrEntryHeader::isAcceptable (bytes.getData(), bytes.getSize()))
+        return Result::undecodable;
 
     auto* memoryStream = new juce::MemoryInputStream (bytes, false);
     juce::AudioFormatManager formats;

@@ -35,6 +35,12 @@ struct IrEntryReader
     Result read (int cabinetIndex, int microphoneIndex, const juce::String& positionId,
                  juce::AudioBuffer<float>& destination, int maxSamples) const;
 
+    /** Decodes an entry's deciphered bytes into the buffer as read() does, after checking its
+        header (IrEntryHeader); undecodable when the header is refused or no basic format reads
+        it. Any thread.
+    */
+    static Result decode (const juce::MemoryBlock& bytes, juce::AudioBuffer<float>& destination, int maxSamples);
+
     /** The archive index of the position's entry, or -1 when no token of the cabinet and
         microphone names the position. */
     int findEntryIndex (int cabinetIndex, int microphoneIndex, const juce::String& positionId) const;

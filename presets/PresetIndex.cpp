@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 #include "presets/PresetIndexIds.h"
+#include "library/SafeXml.h"
 
 namespace
 {
@@ -74,12 +75,13 @@ void PresetManager::loadIndex()
 
     // The file's entries are never used: every load rebuilds them from the folders. Reading it only
     // keeps the root's type. A missing, empty or damaged file therefore starts a new index rather
-    // than leaving this instance without presets.
+    // than leaving this instance without presets. The file is parsed from its text through the XML
+    // gate, never by a parser that could follow a reference to another file.
     if (! indexFile.existsAsFile())
     {
         presetIndex = juce::ValueTree (PresetIndexIds::files);
     }
-    else if (auto document = juce::XmlDocument (indexFile).getDocumentElement())
+    else if (auto document = SafeXml::parseFile (indexFile, SafeXml::indexLimits))
     {
         presetIndex = juce::ValueTree::fromXml (*document);
     }

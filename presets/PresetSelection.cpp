@@ -1,4 +1,5 @@
 #include "presets/PresetManager.h"
+#include "library/SafeXml.h"
 #include "presets/PresetIndexIds.h"
 #include "processor/MenuAudioProcessor.h"
 
@@ -43,9 +44,11 @@ void PresetManager::selectPreviousPreset()
 
 void PresetManager::loadPresetFile (const juce::File& file)
 {
+    // A preset is a file anyone can hand over: it is read only up to the largest block a restore
+    // accepts, and a larger one is left alone like an unreadable one.
     juce::MemoryBlock data;
 
-    if (! file.loadFileAsData (data))
+    if (! SafeXml::readFileWithLimit (file, SafeXml::maximumStateBlockBytes, data))
         return;
 
     if (dynamic_cast<kestrine::MenuAudioProcessor*> (processor) == nullptr)
@@ -59,7 +62,7 @@ void PresetManager::loadPresetFile (const juce::File& file)
     // another root) brings no path with it either.
     const auto dataSize = (int) juce::jmin (data.getSize(), (size_t) std::numeric_limits<int>::max());
 
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), dataSize))
+    if (auto xml = SafeXml::parseStateBlock (data.getData(), data.getSize()))
     {
         xml->setAttribute (PresetIndexIds::path, file.getFullPathName());
 

@@ -21,7 +21,7 @@ juce::AudioProcessor::BusesProperties PluginAudioProcessor::stereoInOut()
 PluginAudioProcessor::PluginAudioProcessor()
     : juce::AudioProcessor (stereoInOut()),
       kestrine::MenuAudioProcessor (&valueTreeState),
-      valueTreeState (*this, nullptr, "parametros", createParameterLayout())
+      valueTreeState (*this, nullptr, stateType, createParameterLayout())
 {
     volumeParameter    = valueTreeState.getRawParameterValue (ParameterIds::volume);
     powerParameter     = valueTreeState.getRawParameterValue (ParameterIds::power);

@@ -45,11 +45,25 @@ public:
     void changeProgramName (int index, const juce::String& newName) override;
 
     //==============================================================================
-    /** Any thread. Sets stateSyncPending and the cabinet indices. */
+    /** Any thread. Sets the cabinet indices, then stateSyncPending. */
     void getStateInformation (juce::MemoryBlock& destData) override;
 
-    /** Any thread. A block that is not a "parametros" state changes nothing but stateSyncPending. */
+    /** Any thread. Applies a "parametros" state: one value per parameter of the layout (the first
+        where the block repeats one) and the preset "path". Any other block, or one that fails the
+        XML gate, changes no parameter. Either way the cabinet indices are set before
+        stateSyncPending is raised for the last time.
+    */
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** The type of the parameter tree and the root tag of every saved state. */
+    static constexpr const char* stateType = "parametros";
+
+    /** Takes a pending state sync: clears stateSyncPending and hands out the cabinet indices that
+        the last save or restore left. False, with the arguments untouched, when nothing is pending,
+        or when a restore is still under way (the flag then stays raised). Message thread, or any
+        one thread that consumes the signal.
+    */
+    bool takeStateSync (int& cabinet1, int& cabinet2);
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& getValueTreeState() override;
@@ -66,7 +80,8 @@ public:
     float volumeToDecibels() const;
 
     //==============================================================================
-    // Signals for the editor's timer: written by exchange, consumed by exchange.
+    // Signals for the editor's timer: written by exchange, consumed through takeStateSync. The
+    // indices are stored before the flag is raised; an index of -1 means "not yet".
     std::atomic<bool> stateSyncPending { false };
     std::atomic<int> cabinet1Index { -1 }, cabinet2Index { -1 };
     std::atomic<bool> playbackPrepared { false };
@@ -114,6 +129,9 @@ private:
 
     /** Records what irFolder holds in the catalogue tables. */
     void scanCabinetArchives();
+
+    /** Stores the cabinet indices from "cabinets1" and "cabinets2", then raises stateSyncPending. */
+    void publishCabinetIndices();
 
     // The output gain's target, handed from whichever thread changed "volume" to the audio thread,
     // which applies it to outputGain at the start of its gain stage.

@@ -1,0 +1,242 @@
+#include "LibraryFixtures.h"
+
+#include "library/CiphManager.h"
+#include "library/IrEntryHeader.h"
+#include "library/IrEntryReader.h"
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    //==============================================================================
+    // Entry headers written byte by byte, so that a test can say anything a damaged file says.
+    struct Writer
+    {
+        juce::MemoryOutputStream out;
+
+        Writer& tag (const char* t)   { out.write (t, 4); return *this; }
+        Writer& le32 (juce::uint32 v) { out.writeInt ((int) v); return *this; }
+        Writer& le16 (int v)          { out.writeShort ((short) v); return *this; }
+        Writer& be32 (juce::uint32 v) { out.writeIntBigEndian ((int) v); return *this; }
+        Writer& be16 (int v)          { out.writeShortBigEndian ((short) v); return *this; }
+        Writer& zeros (size_t n)      { out.writeRepeatedByte (0, n); return *this; }
+
+        // The 80-bit extended number AIFF keeps its sample rate in.
+        Writer& extended (juce::uint32 rate)
+        {
+            if (rate == 0)
+                return zeros (10);
+
+            int exponent = 31;
+
+            while ((rate & 0x80000000u) == 0)
+            {
+                rate <<= 1;
+                --exponent;
+            }
+
+            return be16 (16383 + exponent).be32 (rate).be32 (0);
+        }
+
+        juce::MemoryBlock block() { return out.getMemoryBlock(); }
+    };
+
+    struct Wav
+    {
+        int channels = 1, bits = 16;
+        juce::uint32 rate = 48000, frames = 64;
+        bool formatFirst = true;
+        juce::int64 declaredDataBytes = -1;   // -1: the real size
+
+        juce::MemoryBlock build() const
+        {
+            const auto dataBytes = (juce::uint32) (frames * (juce::uint32) juce::jmax (1, channels * bits / 8));
+            Writer format, data, w;
+            format.tag ("fmt ").le32 (16).le16 (1).le16 (channels).le32 (rate)
+                  .le32 (rate * (juce::uint32) (channels * bits / 8)).le16 (channels * bits / 8).le16 (bits);
+            data.tag ("data").le32 (declaredDataBytes < 0 ? dataBytes : (juce::uint32) declaredDataBytes).zeros (dataBytes);
+
+            auto f = format.block(), d = data.block();
+            w.tag ("RIFF").le32 ((juce::uint32) (4 + f.getSize() + d.getSize())).tag ("WAVE");
+            w.out << (formatFirst ? f : d) << (formatFirst ? d : f);
+            return w.block();
+        }
+    };
+
+    struct Aiff
+    {
+        int channels = 1, bits = 16;
+        juce::uint32 rate = 48000, frames = 64, dataFrames = 64;
+        bool soundFirst = false;
+        int markers = -1;               // a marker chunk claiming this many markers
+        juce::uint32 markerChunkBytes = 2;
+
+        juce::MemoryBlock build() const
+        {
+            Writer comm, ssnd, mark, w;
+            comm.tag ("COMM").be32 (18).be16 (channels).be32 (frames).be16 (bits).extended (rate);
+
+            const auto dataBytes = dataFrames * (juce::uint32) juce::jmax (1, channels * bits / 8);
+            ssnd.tag ("SSND").be32 (8 + dataBytes).be32 (0).be32 (0).zeros (dataBytes);
+
+            if (markers >= 0)
+                mark.tag ("MARK").be32 (markerChunkBytes).be16 (markers).zeros (markerChunkBytes - 2);
+
+            auto c = comm.block(), s = ssnd.block(), m = mark.block();
+            w.tag ("FORM").be32 ((juce::uint32) (4 + c.getSize() + s.getSize() + m.getSize())).tag ("AIFF");
+            w.out << m << (soundFirst ? s : c) << (soundFirst ? c : s);
+            return w.block();
+        }
+    };
+
+    struct EntryCase
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool decodes;
+    };
+
+    std::vector<EntryCase> entryCases()
+    {
+        auto wav = [] (auto change) { Wav w; change (w); return w.build(); };
+        auto aiff = [] (auto change) { Aiff a; change (a); return a.build(); };
+
+        return {
+            { "WAV mono 16 bit",                   Wav().build(),                                                   true },
+            { "WAV stereo 24 bit",                 wav ([] (Wav& w) { w.channels = 2; w.bits = 24; }),             true },
+            { "AIFF mono 16 bit",                  Aiff().build(),                                                  true },
+            { "AIFF with a few markers",           aiff ([] (Aiff& a) { a.markers = 2; a.markerChunkBytes = 18; }), true },
+            { "WAV of 4000 channels",              wav ([] (Wav& w) { w.channels = 4000; w.frames = 1; }),          false },
+            { "AIFF of 4000 channels",             aiff ([] (Aiff& a) { a.channels = 4000; a.frames = a.dataFrames = 1; }), false },
+            { "WAV of 3 channels",                 wav ([] (Wav& w) { w.channels = 3; }),                           false },
+            { "WAV of 0 channels",                 wav ([] (Wav& w) { w.channels = 0; }),                           false },
+            { "AIFF sound before COMM, 0 bits",    aiff ([] (Aiff& a) { a.soundFirst = true; a.bits = 0; }),        false },
+            { "AIFF sound before COMM",            aiff ([] (Aiff& a) { a.soundFirst = true; }),                    false },
+            { "AIFF of 0 bits",                    aiff ([] (Aiff& a) { a.bits = 0; }),                             false },
+            { "WAV of 0 bits",                     wav ([] (Wav& w) { w.bits = 0; }),                               false },
+            { "WAV data before its format",        wav ([] (Wav& w) { w.formatFirst = false; }),                    false },
+            { "WAV at 0 Hz",                       wav ([] (Wav& w) { w.rate = 0; }),                               false },
+            { "AIFF at 0 Hz",                      aiff ([] (Aiff& a) { a.rate = 0; }),                             false },
+            { "WAV data beyond the entry",         wav ([] (Wav& w) { w.declaredDataBytes = 0x7ffffff0; }),         false },
+            { "AIFF frames beyond the sound data", aiff ([] (Aiff& a) { a.frames = 1000000; }),                     false },
+            { "AIFF claiming 61000 markers",       aiff ([] (Aiff& a) { a.markers = 61000; a.markerChunkBytes = 130; a.dataFrames = a.frames = 1; }), false },
+            { "AIFF markers beyond their chunk",   aiff ([] (Aiff& a) { a.markers = 20; a.markerChunkBytes = 18; }), false },
+            { "header cut short",                  juce::MemoryBlock (Wav().build().getData(), 30),                 false },
+            { "RF64",                              [] { auto b = Wav().build(); std::memcpy (b.getData(), "RF64", 4); return b; }(), false },
+            { "FLAC of 8 channels",                [] { Writer w; w.tag ("fLaC").zeros (1).zeros (2).out.writeByte (34); w.zeros (10); w.out.write ("\x0b\xb8\x0e\xf0", 4); w.zeros (20); return w.block(); }(), false },
+            { "Ogg at 0 Hz",                       [] { Writer w; w.tag ("OggS").zeros (22).out.writeByte (1); w.zeros (1); w.out.writeByte (1); w.out.write ("vorbis", 6); w.zeros (4); w.out.writeByte (2); w.zeros (20); return w.block(); }(), false },
+            { "not audio",                         juce::MemoryBlock ("this is not audio at all, in any format", 40), false },
+            { "empty",                             {},                                                              false },
+        };
+    }
+
+    bool isSentinel (const juce::AudioBuffer<float>& buffer)
+    {
+        return buffer.getNumChannels() == 1 && buffer.getNumSamples() == 3 && buffer.getSample (0, 0) == 7.0f;
+    }
+
+    juce::AudioBuffer<float> sentinel()
+    {
+        juce::AudioBuffer<float> buffer (1, 3);
+        buffer.clear();
+        buffer.setSample (0, 0, 7.0f);
+        return buffer;
+    }
+}
+
+// Each header shape is refused before a format reader is built (so neither a long decode nor a
+// division by zero can happen), while ordinary entries still decode.
+TEST (HostileEntries, TheDecoderRefusesImplausibleHeaders)
+{
+    for (const auto& c : entryCases())
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (IrEntryHeader::isAcceptable (c.bytes.getData(), c.bytes.getSize()), c.decodes);
+
+        auto buffer = sentinel();
+        const auto result = IrEntryReader::decode (c.bytes, buffer, 9644);
+
+        EXPECT_EQ (result == IrEntryReader::Result::decoded, c.decodes);
+
+        if (c.decodes)
+            EXPECT_EQ (buffer.getNumSamples(), 9644);
+        else
+            EXPECT_TRUE (isSentinel (buffer));
+    }
+}
+
+// The same shapes stored in an archive, found by the catalogue scan and loaded by the engine's
+// entry reader.
+TEST (HostileEntries, ArchiveEntriesGoThroughTheSameCheck)
+{
+    using namespace LibraryFixtures;
+    TestFolders folders;
+
+    const auto cases = entryCases();
+    const auto positions = IrArchiveWriter::allPositionIds();
+    ASSERT_LE (cases.size(), (size_t) positions.size());
+
+    auto mic = microphone (18, "57");
+    mic.rawEntry = [&] (const juce::String& positionId) -> std::optional<juce::MemoryBlock>
+    {
+        const auto i = (size_t) positions.indexOf (positionId);
+        return i < cases.size() ? std::optional<juce::MemoryBlock> (cases[i].bytes) : std::nullopt;
+    };
+
+    IrArchiveWriter::Cabinet cab;
+    cab.folderName = getCabinetFileName (18);
+    cab.microphones.push_back (mic);
+    folders.irFolder().createDirectory();
+    ASSERT_TRUE (IrArchiveWriter::writeOwnArchive (ownArchiveFile (folders.irFolder(), 18), cab, {}));
+
+    PluginAudioProcessor processor;
+    CiphManager tokens;
+    const IrEntryReader reader { &processor.positionTokens, &processor.microphoneEntryOffsets, &processor.irFolder,
+                                 &processor.cabinetUsesDefaultArchive, &tokens };
+
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE (cases[i].name);
+        auto buffer = sentinel();
+        const auto result = reader.read (18, getMicrophoneIndex ("57"), positions[(int) i], buffer, 9600);
+
+        EXPECT_EQ (result, cases[i].decodes ? IrEntryReader::Result::decoded : IrEntryReader::Result::undecodable);
+        EXPECT_EQ (isSentinel (buffer), ! cases[i].decodes);
+    }
+}
+
+// The archive that stopped a host with a floating-point exception: every entry of it loads or is
+// refused, none crashes.
+TEST (HostileEntries, TheSharedAiffArchiveLoadsWithoutACrash)
+{
+    using namespace LibraryFixtures;
+    TestFolders folders;
+
+    folders.irFolder().createDirectory();
+    ASSERT_TRUE (juce::File (TARNWICK_HOSTILE_INPUTS).getChildFile ("cab-aiff-ssnd-first-0bit.cab")
+                     .copyFileTo (ownArchiveFile (folders.irFolder(), 18)));
+
+    PluginAudioProcessor processor;
+    CiphManager tokens;
+    const IrEntryReader reader { &processor.positionTokens, &processor.microphoneEntryOffsets, &processor.irFolder,
+                                 &processor.cabinetUsesDefaultArchive, &tokens };
+
+    int refused = 0;
+
+    for (int m = 0; m < CabinetTables::numMicrophones; ++m)
+    {
+        for (const auto& position : IrArchiveWriter::allPositionIds())
+        {
+            auto buffer = sentinel();
+
+            if (reader.read (18, m, position, buffer, 9600) == IrEntryReader::Result::undecodable)
+            {
+                ++refused;
+                EXPECT_TRUE (isSentinel (buffer));
+            }
+        }
+    }
+
+    EXPECT_GE (refused, 1);
+}
