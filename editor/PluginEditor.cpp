@@ -232,23 +232,12 @@ void PluginAudioProcessorEditor::setStereoEffectsEnabled()
 
 void PluginAudioProcessorEditor::applyStateSync()
 {
-    // Cleared before the indices are read, so that a restore arriving meanwhile raises it again
-    // for the next tick instead of being lost with an index of the one before.
-    if (! pluginProcessor.stateSyncPending.exchange (false))
+    int cabinet1 = -1, cabinet2 = -1;
+
+    if (! pluginProcessor.takeStateSync (cabinet1, cabinet2))
         return;
 
    #if TARNWICK_EDITOR_HAS_SLOT_PANELS
-    const auto cabinet1 = pluginProcessor.cabinet1Index.load();
-    const auto cabinet2 = pluginProcessor.cabinet2Index.load();
-    const auto valid = [] (int index) { return index >= 0 && index < 35; };
-
-    // No cabinet stored yet: the flag stays for the next tick.
-    if (! valid (cabinet1) || ! valid (cabinet2))
-    {
-        pluginProcessor.stateSyncPending.store (true);
-        return;
-    }
-
     slotEditor1->selectStoredCabinet (cabinet1);
     slotEditor2->selectStoredCabinet (cabinet2);
    #endif
