@@ -1,4 +1,5 @@
 #include "dsp/DSPmain.h"
+#include "dsp/AudioBlockScope.h"
 #include "library/CiphManager.h"
 #include "dsp/EngineCurves.h"
 #include "dsp/ParameterIds.h"
@@ -12,8 +13,6 @@ namespace
         ParameterIds::cabinetsStem, ParameterIds::microphonesStem, ParameterIds::micAimXStem,
         ParameterIds::micAimZStem, ParameterIds::micDegreeStem
     };
-
-    constexpr int spareRefillIntervalMs = 20;
 
     // A flat design: a peak of gain factor 1 passes the signal unchanged.
     std::array<float, 6> flatDesign (double sampleRate, float frequency)
@@ -59,7 +58,8 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
             slotParameters[slot - 1][p] = valueTreeState.getRawParameterValue (ParameterIds::slotParameterId (slotParameterStems[p], slot));
 
     // Every buffer a render touches is allocated here once, and every filter gets a second-order
-    // design before it is prepared, so that no render, on whatever thread, has to allocate.
+    // design before it is prepared, so that a render only allocates a new work buffer after a
+    // hand-over.
     for (auto* buffer : { &slotBuffer1, &slotBuffer2, &slotCopy1, &slotCopy2 })
         buffer->setSize (1, irLength);
 
@@ -71,9 +71,6 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
 
     for (auto* buffer : { &renderBuffer, &pendingIR })
         buffer->setSize (2, irLength);
-
-    for (auto& spare : spareIRs)
-        spare.setSize (2, irLength);
 
     for (int slot = 1; slot <= 2; ++slot)
     {
@@ -114,7 +111,7 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
     for (const auto* id : engineParameterIds())
         valueTreeState.addParameterListener (id, this);
 
-    spareRefillTimer.startTimer (spareRefillIntervalMs);
+    worker.startThread();
 }
 
 DSPmain::~DSPmain()
@@ -122,7 +119,9 @@ DSPmain::~DSPmain()
     for (const auto* id : engineParameterIds())
         valueTreeState.removeParameterListener (id, this);
 
-    spareRefillTimer.stopTimer();
+    worker.signalThreadShouldExit();
+    workOwed.signal();
+    worker.stopThread (-1);
 
     // A render still running on another thread must finish before the members go.
     const juce::ScopedLock sl (engineLock);
@@ -259,27 +258,93 @@ bool DSPmain::applyOwedChanges()
 
 void DSPmain::releaseEngine()
 {
-    for (;;)
+    while (applyOwedChanges())
+        renderLocked();
+
+    engineLock.exit();
+
+    // A change that came in after the last check is the worker's.
+    if (owedParameters.load() != 0 || preparationOwed.load())
+        wakeWorker();
+}
+
+void DSPmain::wakeWorker()
+{
+    if (! AudioBlockScope::isActive())
+        workOwed.signal();
+}
+
+DSPmain::SlotChoice DSPmain::readSlotChoice (int slot) const noexcept
+{
+    const auto* params = slotParameters[slot == 1 ? 0 : 1];
+    SlotChoice choice;
+
+    for (int p = 0; p < numSlotParameters; ++p)
+        choice.values[p] = (int) params[p]->load();
+
+    return choice;
+}
+
+juce::int64 DSPmain::SlotChoice::key() const noexcept
+{
+    juce::int64 packed = 0;
+
+    // Each value in 12 bits of its own (offset into 0..4095).
+    for (auto value : values)
+        packed = (packed << 12) | (juce::int64) (juce::jlimit (-2048, 2047, value) + 2048);
+
+    return packed;
+}
+
+void DSPmain::doOwedWork()
+{
+    for (int slot = 1; slot <= 2; ++slot)
+        if (loadAsked[slot - 1].load() && ! slotFields (slot).loaded.load())
+            loadSlot (slot);
+
+    if (owedParameters.load() != 0 || preparationOwed.load())
     {
-        while (applyOwedChanges())
-            renderLocked();
-
-        engineLock.exit();
-
-        // A change that came in after the last check, while its thread found the engine busy,
-        // is still owed: take the engine again for it unless someone else has it by now.
-        if (owedParameters.load() == 0 && ! preparationOwed.load())
-            return;
-
-        if (! engineLock.tryEnter())
-            return;
+        engineLock.enter();
+        releaseEngine();
     }
 }
 
-void DSPmain::serviceOwedWork()
+void DSPmain::Worker::run()
 {
-    if (engineLock.tryEnter())
-        releaseEngine();
+    while (! threadShouldExit())
+    {
+        engine.workOwed.wait (workerPollMs);
+
+        if (threadShouldExit())
+            return;
+
+        // Everything owed when a waitForIdle asked is seen by a pass that starts after it.
+        const auto serving = engine.passRequests.load();
+        engine.doOwedWork();
+        engine.passesServed.store (serving);
+        engine.passFinished.signal();
+    }
+}
+
+bool DSPmain::waitForIdle (int timeoutMs)
+{
+    jassert (! AudioBlockScope::isActive() && juce::Thread::getCurrentThread() != &worker);
+
+    const auto request = ++passRequests;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    workOwed.signal();
+
+    while (passesServed.load() < request)
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+
+        if (now >= deadline)
+            return false;
+
+        passFinished.wait ((int) juce::jmin<juce::uint32> (deadline - now, 50));
+    }
+
+    return true;
 }
 
 //==============================================================================
@@ -293,8 +358,13 @@ void DSPmain::prepare (const juce::dsp::ProcessSpec& spec)
     owedChannels.store (spec.numChannels);
     preparationOwed.store (true);
 
-    serviceOwedWork();
-    refillSpares();
+    // Inside a block (a block-size change) the worker applies it; the convolution goes on with
+    // its impulse response meanwhile.
+    if (AudioBlockScope::isActive())
+        return;
+
+    engineLock.enter();
+    releaseEngine();
 }
 
 void DSPmain::parameterChanged (const juce::String& parameterID, float)
@@ -306,10 +376,12 @@ void DSPmain::parameterChanged (const juce::String& parameterID, float)
         if (parameterID == ids[(size_t) i])
         {
             owedParameters.fetch_or (1u << i);
-            serviceOwedWork();
 
-            if (juce::Thread::getCurrentThreadId() != audioThreadId.load())
-                refillSpares();
+            // The message thread wakes the worker at once; any other thread (the audio thread
+            // above all, also outside its block, where hosts deliver automation) leaves it to
+            // the worker's poll, so that it never touches the event's mutex.
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                wakeWorker();
 
             return;
         }
@@ -327,37 +399,21 @@ void DSPmain::renderIR()
 //==============================================================================
 void DSPmain::processBlock (juce::AudioBuffer<float>& buffer)
 {
-    audioThreadId.store (juce::Thread::getCurrentThreadId());
-
-    if (! slot1Loaded.load())
-        loadSlot (1);
-
-    if (! slot2Loaded.load())
-        loadSlot (2);
-
-    // A change whose thread found the engine busy just as its holder let go is honoured here.
-    if (owedParameters.load() != 0 || preparationOwed.load())
-        serviceOwedWork();
+    // The worker loads a slot that has never been loaded; the blocks only ask.
+    for (int slot = 0; slot < 2; ++slot)
+        if (! (slot == 0 ? slot1Loaded : slot2Loaded).load() && ! loadAsked[slot].load())
+            loadAsked[slot].store (true);
 
     if (pendingIRLock.tryEnter())
     {
         if (newIRPending)
         {
+            // The convolution keeps the storage; the next render takes a new work buffer.
             convolution.loadImpulseResponse (std::move (pendingIR), irSampleRate,
                                              juce::dsp::Convolution::Stereo::yes,
                                              juce::dsp::Convolution::Trim::no,
                                              juce::dsp::Convolution::Normalise::no);
             newIRPending = false;
-
-            // The convolution keeps the storage; a spare takes its place for the next render.
-            for (auto& spare : spareIRs)
-            {
-                if (spare.getNumChannels() == 2)
-                {
-                    pendingIR = std::move (spare);
-                    break;
-                }
-            }
         }
 
         pendingIRLock.exit();
@@ -370,16 +426,26 @@ void DSPmain::processBlock (juce::AudioBuffer<float>& buffer)
 //==============================================================================
 void DSPmain::loadSlot (int slot)
 {
-    const auto* params = slotParameters[slot == 1 ? 0 : 1];
-    const auto id = positionId ((int) params[micAimZ]->load(), (int) params[micAimX]->load(), (int) params[micDegree]->load());
+    jassert (! AudioBlockScope::isActive());
 
-    juce::AudioBuffer<float> decoded;
-    const auto result = entryReader().read ((int) params[cabinets]->load(), (int) params[microphones]->load(),
-                                            id, decoded, irLength);
+    const auto index = slot == 1 ? 0 : 1;
+    const auto choice = readSlotChoice (slot);
 
-    if (result == IrEntryReader::Result::unavailable || ! engineLock.tryEnter())
+    if (slotFields (slot).loaded.load() || failedChoice[index].load() == choice.key())
         return;
 
+    const auto& v = choice.values;
+    juce::AudioBuffer<float> decoded;
+    const auto result = entryReader().read (v[cabinets], v[microphones], positionId (v[micAimZ], v[micAimX], v[micDegree]),
+                                            decoded, irLength);
+
+    if (result != IrEntryReader::Result::decoded)
+        failedChoice[index].store (choice.key());
+
+    if (result == IrEntryReader::Result::unavailable)
+        return;
+
+    engineLock.enter();
     applyOwedChanges();
 
     // A load from the message thread that finished meanwhile holds the newer choice.
@@ -407,8 +473,6 @@ void DSPmain::loadIR (int cabinetIndex, int microphoneIndex, const juce::String&
     commitSlot (slot, result, decoded);
     renderLocked();
     releaseEngine();
-
-    refillSpares();
 }
 
 void DSPmain::commitSlot (int slot, IrEntryReader::Result result, const juce::AudioBuffer<float>& decoded)
@@ -614,75 +678,36 @@ void DSPmain::resetEffectStates()
 
 void DSPmain::takeRenderStorage()
 {
-    if (renderBuffer.getNumChannels() == 2 && renderBuffer.getNumSamples() == irLength)
-        return;
-
-    {
-        const juce::SpinLock::ScopedLockType sl (pendingIRLock);
-
-        for (auto& spare : spareIRs)
-        {
-            if (spare.getNumChannels() == 2)
-            {
-                renderBuffer = std::move (spare);
-                return;
-            }
-        }
-    }
-
-    // Only when more responses were handed over than the pool could be refilled for.
-    renderBuffer.setSize (2, irLength);
+    // After a hand-over the work buffer is the empty one the convolution left behind.
+    if (renderBuffer.getNumChannels() != 2 || renderBuffer.getNumSamples() != irLength)
+        renderBuffer.setSize (2, irLength);
 }
 
 void DSPmain::publish()
 {
     const juce::SpinLock::ScopedLockType sl (pendingIRLock);
 
-    // The replaced buffer, whether a never-heard impulse response or the spare that the last
-    // hand-over put in place, becomes the next render's work buffer.
+    // The replaced buffer, a never-heard impulse response or the empty one a hand-over left,
+    // becomes the next render's work buffer.
     std::swap (renderBuffer, pendingIR);
     newIRPending = true;
-}
-
-void DSPmain::refillSpares()
-{
-    int missing = 0;
-
-    {
-        const juce::SpinLock::ScopedLockType sl (pendingIRLock);
-
-        for (auto& spare : spareIRs)
-            if (spare.getNumChannels() != 2)
-                ++missing;
-    }
-
-    if (missing == 0)
-        return;
-
-    std::array<juce::AudioBuffer<float>, numSpares> fresh;
-
-    for (int i = 0; i < missing; ++i)
-        fresh[(size_t) i].setSize (2, irLength);
-
-    const juce::SpinLock::ScopedLockType sl (pendingIRLock);
-    int next = 0;
-
-    for (auto& spare : spareIRs)
-        if (spare.getNumChannels() != 2 && next < missing)
-            spare = std::move (fresh[(size_t) next++]);
 }
 
 //==============================================================================
 bool DSPmain::copyExportImpulseResponse (juce::AudioBuffer<float>& destination)
 {
     engineLock.enter();
+
+    // The newest settings, even when the worker has not got to them yet.
+    while (applyOwedChanges())
+        renderLocked();
+
     const auto rendered = exportBufferRendered;
 
     if (rendered)
         destination.makeCopyOf (exportBuffer);
 
     releaseEngine();
-    refillSpares();
     return rendered;
 }
 

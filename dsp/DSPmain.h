@@ -18,41 +18,43 @@ class CiphManager;
 
     Threads and how they are kept apart
     -----------------------------------
-    Renders, loads and preparations can come at once from the message thread (editor edits, slot
-    loads), host threads (automation, state restores) and the audio thread (lazy first loads,
-    automation delivered there, a re-preparation after a block-size change).
+    Changes come at once from the message thread (editor edits, slot loads), host threads
+    (automation, state restores) and the audio thread (automation delivered there, the block step,
+    a re-preparation after a block-size change). The audio thread only reads values, marks work as
+    owed, tries pendingIRLock, takes a finished impulse response and convolves: it never renders,
+    loads, allocates, touches a file or waits for a lock. Whether the calling thread is the audio
+    thread is answered by AudioBlockScope, which the processor's block sets.
 
+    - The engine has a worker thread of its own, which does every piece of work that the audio
+      thread or a host thread marks as owed: the renders for parameter changes, the preparations
+      asked for inside a block and the lazy first loads of the two slots. It waits on workOwed,
+      which the message thread signals, and otherwise looks at the owed flags every
+      workerPollMs milliseconds (the audio thread never signals: the event takes a mutex).
     - engineLock guards all of the engine's working data: the mapped values, the slot buffers, the
-      filters, the render's work buffers and exportBuffer. Only one thread renders, loads into a slot
-      or applies a preparation at a time.
-    - Nobody who might be the audio thread ever waits for engineLock. A parameter change marks its
-      parameter in owedParameters and only tries the lock; prepare stores the playback settings,
-      raises preparationOwed and only tries the lock. Whoever holds the engine applies every owed
-      change (and renders once for them) before it lets go, and checks again after letting go, so a
-      change that arrives during someone else's render is never lost: the newest settings are
-      rendered by the thread that happens to hold the engine. The audio thread thus never waits
-      for a render or a load started elsewhere; it plays on with the current impulse response.
-    - Only the calls made from the message thread wait for engineLock: the slot panel's loadIR,
-      renderIR, and the copies for the export and for inspection. The slow part of a load
-      (archive, deciphering, decoding) runs before the lock, into a buffer of the load's own.
-    - The block step's lazy loads try the lock after decoding; when it is busy, or when the slot was
-      loaded by the message thread meanwhile, the decoded entry is dropped and the next block tries
-      again while the slot is still unloaded.
-    - pendingIRLock guards the hand-over: pendingIR, newIRPending and the spare buffers. A render
-      swaps its finished work buffer with pendingIR under it (so a replaced, never-heard impulse
-      response gives its storage back to the next render); the audio thread only tries it.
-    - JUCE's convolution takes the handed-over buffer by move, so every hand-over gives away one
-      buffer's storage. The hand-over puts a spare buffer from a small pool in its place, and a
-      render takes one when its work buffer went over, so a render does not allocate while the pool
-      lasts. The pool is refilled off the audio thread: after parameter changes on any thread other
-      than the one that last ran a block, after slot loads, preparations and export copies, and by a
-      message-thread timer. Only when more responses are handed over between two refills than the
-      pool holds (automation on the audio thread faster than the timer, or no message loop at all)
-      does a render allocate its work buffer.
+      filters, the render's work buffers and exportBuffer. Only the worker and calls made on the
+      message thread (loadIR, renderIR, the copies for the export and for inspection) and a
+      preparation outside an audio block take it, and they may wait for it: nobody who holds it
+      makes anyone on the audio thread wait.
+    - A parameter change on any thread sets its bit in owedParameters; whoever holds the engine
+      next maps every owed parameter from its current value and renders once for them before it
+      lets go, so the newest settings are the ones rendered and a burst of changes costs one
+      render. prepare stores the playback settings and raises preparationOwed the same way.
+    - Lazy first loads: while a slot has never been loaded, each block raises the slot's
+      loadAsked flag and the worker loads the slot from its parameters (archive, deciphering and
+      decoding before the lock, into a buffer of the load's own). When the slot was loaded by the
+      message thread meanwhile, that load holds the newer choice and the lazy one is dropped. A
+      lazy load that fails records the choice it tried (failedChoice) and is not tried again until
+      one of the slot's cabinet, microphone or position parameters changes.
+    - pendingIRLock guards the hand-over: pendingIR and newIRPending. A render swaps its finished
+      work buffer with pendingIR under it (so a replaced, never-heard impulse response gives its
+      storage back to the next render); the audio thread only tries it. JUCE's convolution takes
+      the handed-over buffer by move; the next render allocates a new work buffer, off the audio
+      thread.
     - The values the editor's timer reads (irPeak1, irPeak2, slotGain1, slotGain2, mixWeight1,
       mixWeight2) and the loaded flags are atomics.
-    - The export reads exportBuffer through copyExportImpulseResponse, which takes engineLock, so it
-      always gets the whole impulse response of one render.
+    - The export reads exportBuffer through copyExportImpulseResponse, which takes engineLock and
+      renders what is owed first, so it always gets the whole impulse response of the newest
+      settings.
     - Slot filters, tone filters and effect filters keep their designs in the JUCE filter objects;
       the render runs them through BiquadCascade and plain per-sample sections with the same
       arithmetic, which gives identical results several times faster.
@@ -61,32 +63,37 @@ class DSPmain : public juce::Component,
                 public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    /** Thread that builds the processor. Registers the 27 parameter listeners. */
+    /** Thread that builds the processor. Registers the 27 parameter listeners and starts the
+        worker. */
     DSPmain (juce::AudioProcessorValueTreeState& valueTreeState,
              juce::Array<juce::Array<juce::StringArray>>* positionTokens,
              juce::Array<juce::Array<int>>* microphoneEntryOffsets,
              juce::File* irFolder,
              juce::Array<bool>* cabinetUsesDefaultArchive);
 
-    /** Thread that destroys the processor. */
+    /** Thread that destroys the processor. Stops the worker. */
     ~DSPmain() override;
 
     //==============================================================================
-    /** Thread that prepares playback, or the audio thread after a block-size change. Never waits
-        for a render: the engine part is applied now or by the thread holding the engine. */
+    /** Thread that prepares playback, or the audio thread after a block-size change. Outside an
+        audio block the engine part is applied before it returns; inside one it is left to the
+        worker. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    /** The block step, for a buffer of at most two channels: lazy slot loads, the hand-over and
-        the convolution. Audio thread. */
+    /** The block step, for a buffer of at most two channels: asks for the lazy slot loads, hands
+        a finished impulse response over and convolves. Audio thread; never waits, never
+        allocates. */
     void processBlock (juce::AudioBuffer<float>& buffer);
 
-    /** The listener of the 27 engine parameters: maps the changed value and renders. Any thread;
-        never waits for the engine. */
+    /** The listener of the 27 engine parameters: marks the parameter as owed for the worker,
+        which maps its current value and renders. Any thread; never waits, never renders. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     //==============================================================================
-    /** Loads a slot from its current cabinet, microphone and position parameters. Slot 1 or 2.
-        Audio thread (block step): never waits for the engine. */
+    /** The lazy first load of a slot (1 or 2) from its current cabinet, microphone and position
+        parameters, as the worker makes it when a block asked for it. Does nothing when the slot is
+        loaded, or when its last lazy load failed and none of those parameters changed since. Any
+        thread but the audio thread. */
     void loadSlot (int slot);
 
     /** Loads the entry of the cabinet, microphone and position into a slot ("1" for slot 1, any
@@ -112,6 +119,11 @@ public:
 
     /** True while a rendered impulse response waits for the audio thread. Any thread. */
     bool isImpulseResponsePending();
+
+    /** Waits until the worker has done everything owed when the call was made (renders, lazy
+        loads, preparations). False when that took longer than the time-out. Any thread but the
+        audio thread and the worker. */
+    bool waitForIdle (int timeoutMs = 10000);
 
     //==============================================================================
     /** Guards pendingIR and newIRPending. The audio thread only tries it. */
@@ -181,15 +193,27 @@ private:
     void takeRenderStorage();
     void resetEffectStates();
 
-    /** Lets go of engineLock after honouring every owed change; tries again when a change came in
-        after the last check. Never waits. */
+    /** Lets go of engineLock after honouring every owed change. */
     void releaseEngine();
 
-    /** Takes the engine without waiting, applies what is owed and lets go. */
-    void serviceOwedWork();
+    /** Everything owed, as the worker does it: the asked-for lazy loads, then the owed
+        preparation and parameter changes. Any thread but the audio thread. */
+    void doOwedWork();
 
-    /** Brings the spare pool back to its size. Never on the audio thread: it allocates. */
-    void refillSpares();
+    /** Wakes the worker at once; on the audio thread it is left to the worker's poll. */
+    void wakeWorker();
+
+    /** A slot's cabinet, microphone and position parameters as the load reads them (truncated),
+        in the order of slotParameters. */
+    struct SlotChoice
+    {
+        int values[5] {};
+
+        /** All five packed into one value, to tell one choice from another. */
+        juce::int64 key() const noexcept;
+    };
+
+    SlotChoice readSlotChoice (int slot) const noexcept;
 
     float readValue (int index) const noexcept;
     int readInt (int index) const noexcept;
@@ -225,9 +249,6 @@ private:
 
     juce::AudioBuffer<float> pendingIR;
     bool newIRPending = false;
-
-    static constexpr int numSpares = 8;
-    std::array<juce::AudioBuffer<float>, numSpares> spareIRs;
 
     juce::AudioBuffer<float> exportBuffer;
     bool exportBufferRendered = false;
@@ -265,19 +286,33 @@ private:
     std::atomic<bool> preparationOwed { false };
     std::atomic<double> owedSampleRate { 44100.0 };
     std::atomic<juce::uint32> owedBlockSize { 512 }, owedChannels { 1 };
-    std::atomic<juce::Thread::ThreadID> audioThreadId { nullptr };
+
+    // Lazy loads: raised by the blocks while a slot has never been loaded; the key of the slot
+    // choice whose lazy load failed last (-1: none).
+    std::atomic<bool> loadAsked[2] { { false }, { false } };
+    std::atomic<juce::int64> failedChoice[2] { { -1 }, { -1 } };
 
     std::array<std::atomic<float>*, numEngineParameters> parameterValues {};
     std::atomic<float>* slotParameters[2][5] {};
 
-    struct SpareRefillTimer : public juce::Timer
+    //==============================================================================
+    /** How often the worker looks at the owed flags when nobody wakes it. */
+    static constexpr int workerPollMs = 5;
+
+    juce::WaitableEvent workOwed, passFinished;
+
+    // waitForIdle's hand-shake: a request counts up; each pass of the worker records the count it
+    // started from once it has finished.
+    std::atomic<juce::uint64> passRequests { 0 }, passesServed { 0 };
+
+    struct Worker : public juce::Thread
     {
-        explicit SpareRefillTimer (DSPmain& e) : engine (e) {}
-        void timerCallback() override { engine.refillSpares(); }
+        explicit Worker (DSPmain& e) : juce::Thread ("Tarnwick engine worker"), engine (e) {}
+        void run() override;
         DSPmain& engine;
     };
 
-    SpareRefillTimer spareRefillTimer { *this };
+    Worker worker { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DSPmain)
 };

@@ -1,3 +1,4 @@
+#include "dsp/AudioBlockScope.h"
 #include "dsp/DSPmain.h"
 #include "dsp/ParameterIds.h"
 #include "processor/Parameters.h"
@@ -43,6 +44,9 @@ void PluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 
 void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // Whatever this thread does until the block ends (a re-preparation, parameter changes) is
+    // the audio thread's: the engine leaves the heavy part of it to its worker.
+    const AudioBlockScope audioBlock;
     const auto numSamples = buffer.getNumSamples();
 
     // An empty block would prepare the convolution for blocks of 0 samples, which it cannot take.

@@ -46,7 +46,12 @@ PluginAudioProcessor::PluginAudioProcessor()
     valueTreeState.addParameterListener (ParameterIds::volume, this);
 }
 
-PluginAudioProcessor::~PluginAudioProcessor() = default;
+PluginAudioProcessor::~PluginAudioProcessor()
+{
+    // The engine's worker reads the catalogue and the folder, which are declared after it and so
+    // would go first: the engine, and with it the worker, goes before them.
+    dspEngine.reset();
+}
 
 //==============================================================================
 juce::AudioProcessorValueTreeState& PluginAudioProcessor::getValueTreeState() { return valueTreeState; }

@@ -104,7 +104,9 @@ TEST (EngineConcurrency, ChangesLoadsAndBlocksAtOnceEndWithTheNewestSettings)
     EXPECT_GE (blocksRun.load(), 600);
 
     // The last render must be the one of the final settings and the final slot loads: a fresh
-    // engine given the same values and positions renders the same response.
+    // engine given the same values and positions renders the same response. The engine's worker
+    // renders the changes made on the audio and host threads.
+    ASSERT_TRUE (rig.engine().waitForIdle());
     juce::AudioBuffer<float> stressed;
     ASSERT_TRUE (rig.engine().copyExportImpulseResponse (stressed));
 

@@ -1,30 +1,52 @@
 #include "dsp/EngineRig.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 using namespace EngineRig;
 
+// The test executable is linked with --wrap for malloc, calloc and realloc (see CMakeLists.txt), so
+// that JUCE's heap blocks are counted along with operator new.
+extern "C"
+{
+    void* __real_malloc (std::size_t);
+    void* __real_calloc (std::size_t, std::size_t);
+    void* __real_realloc (void*, std::size_t);
+}
+
 namespace
 {
-    thread_local bool countingAllocations = false;
-    thread_local int allocationsCounted = 0;
+    // The counter of the thread that asks for counting, or none.
+    thread_local std::atomic<int>* allocationCounter = nullptr;
+
+    void noteAllocation() noexcept
+    {
+        if (auto* counter = allocationCounter)
+            counter->fetch_add (1, std::memory_order_relaxed);
+    }
 
     struct ScopedAllocationCount
     {
-        ScopedAllocationCount()  { allocationsCounted = 0; countingAllocations = true; }
-        ~ScopedAllocationCount() { countingAllocations = false; }
-        int count() const        { return allocationsCounted; }
+        explicit ScopedAllocationCount (std::atomic<int>& counter) { allocationCounter = &counter; }
+        ~ScopedAllocationCount()                                   { allocationCounter = nullptr; }
     };
 }
 
-// Counts the allocations of the thread that asks for counting; everything else goes to malloc.
+extern "C"
+{
+    void* __wrap_malloc (std::size_t size)                  { noteAllocation(); return __real_malloc (size); }
+    void* __wrap_calloc (std::size_t count, std::size_t size) { noteAllocation(); return __real_calloc (count, size); }
+    void* __wrap_realloc (void* p, std::size_t size)        { noteAllocation(); return __real_realloc (p, size); }
+}
+
 void* operator new (std::size_t size)
 {
-    if (countingAllocations)
-        ++allocationsCounted;
+    noteAllocation();
 
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
+    if (auto* p = __real_malloc (size == 0 ? 1 : size))
         return p;
 
     throw std::bad_alloc();
@@ -33,35 +55,131 @@ void* operator new (std::size_t size)
 void operator delete (void* p) noexcept              { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
-// Automation delivered on the audio thread renders there: while the spare pool lasts, neither the
-// render nor the hand-over allocates.
-TEST (EngineAllocation, RendersAndHandOversOnTheAudioThreadDoNotAllocate)
+namespace
+{
+    /** What a fresh processor over the same folders renders for the processor's current settings. */
+    juce::AudioBuffer<float> freshRender (PluginAudioProcessor& processor)
+    {
+        PluginAudioProcessor reference;
+        const auto& from = processor.getParameters();
+        const auto& to = reference.getParameters();
+
+        for (int i = 0; i < from.size(); ++i)
+            to[i]->setValueNotifyingHost (from[i]->getValue());
+
+        reference.prepareToPlay (48000.0, 256);
+
+        for (int slot = 1; slot <= 2; ++slot)
+        {
+            const auto text = juce::String (slot);
+            const auto id = positionId ((int) getParameter (reference, "micAimZ" + text), (int) getParameter (reference, "micAimX" + text),
+                                        (int) getParameter (reference, "micDegree" + text));
+            reference.dspEngine->loadIR ((int) getParameter (reference, "cabinets" + text),
+                                         (int) getParameter (reference, "microphones" + text), id, text);
+        }
+
+        juce::AudioBuffer<float> ir;
+        EXPECT_TRUE (reference.dspEngine->copyPendingImpulseResponse (ir));
+        return ir;
+    }
+}
+
+// A host runs blocks at real-time pace on two threads of its pool in turn and automates "pan1" on
+// the audio thread before every block, as JUCE's VST3 client does; the message loop runs meanwhile.
+// Neither the blocks nor the parameter changes allocate (a render there would), and the response
+// that ends up in the convolution is the one of the last value.
+TEST (EngineAllocation, PacedBlocksOnTwoAudioThreadsUnderAutomationNeverAllocate)
 {
     Rig rig;
-    rig.processor->prepareToPlay (48000.0, 256);
+    auto& processor = *rig.processor;
+    processor.prepareToPlay (48000.0, 256);
     rig.silentBlock (2, 256);
-    ASSERT_TRUE (rig.engine().slot2Loaded.load());
+    ASSERT_TRUE (rig.engine().slot1Loaded.load() && rig.engine().slot2Loaded.load());
 
     {
-        ScopedAllocationCount sanity;
-        auto probe = std::make_unique<int> (1);
-        ASSERT_GT (sanity.count(), 0);
+        std::atomic<int> sanity { 0 };
+        ScopedAllocationCount counting (sanity);
+        juce::AudioBuffer<float> probe (2, 100);
+        auto object = std::make_unique<int> (1);
+        ASSERT_GE (sanity.load(), 2);
     }
 
-    auto* pan = rig.processor->valueTreeState.getRawParameterValue ("pan1");
-    juce::AudioBuffer<float> block (2, 256);
+    auto* pan = processor.valueTreeState.getParameter ("pan1");
+    constexpr float lastPan = 40.0f;
 
-    for (int i = 0; i < 6; ++i)
+    for (const auto blockSize : { 16, 64, 256 })
     {
-        pan->store ((float) (i * 7 - 20));
-        block.clear();
+        // A host prepares again for a new block size before it plays on.
+        processor.prepareToPlay (48000.0, blockSize);
+        rig.silentBlock (2, blockSize);
 
-        ScopedAllocationCount counter;
-        rig.engine().parameterChanged ("pan1", 0.0f);
-        const auto rendered = rig.engine().isImpulseResponsePending();
-        rig.engine().processBlock (block);
-        const auto handedOver = ! rig.engine().isImpulseResponsePending();
-        EXPECT_EQ (counter.count(), 0) << "block " << i;
-        EXPECT_TRUE (rendered && handedOver) << "block " << i;
+        const auto numBlocks = 48000 / blockSize;
+        const auto blockDuration = std::chrono::microseconds (1000000 * blockSize / 48000);
+        const auto start = std::chrono::steady_clock::now();
+        std::atomic<int> nextBlock { 0 }, blockAllocations { 0 }, changeAllocations { 0 }, changesRendered { 0 };
+        std::atomic<bool> finished { false };
+
+        auto audioThread = [&] (int parity)
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            juce::Random random (parity + 1);
+            bool wasPending = false;
+
+            for (int b = parity; b < numBlocks; b += 2)
+            {
+                while (nextBlock.load() != b)
+                    std::this_thread::yield();
+
+                std::this_thread::sleep_until (start + b * blockDuration);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (channel, i, random.nextFloat() * 0.2f - 0.1f);
+
+                const auto last = blockSize == 256 && b == numBlocks - 1;
+                const auto value = pan->convertTo0to1 (last ? lastPan : -(float) (b % 51));
+
+                {
+                    ScopedAllocationCount counting (changeAllocations);
+                    pan->setValueNotifyingHost (value);
+                }
+
+                {
+                    ScopedAllocationCount counting (blockAllocations);
+                    processor.processBlock (buffer, midi);
+                }
+
+                // Renders happen meanwhile: the worker hands them over between blocks.
+                const auto pending = rig.engine().isImpulseResponsePending();
+                changesRendered += (wasPending && ! pending) ? 1 : 0;
+                wasPending = pending;
+
+                nextBlock.store (b + 1);
+            }
+        };
+
+        std::thread first (audioThread, 0), second (audioThread, 1);
+        std::thread watcher ([&] { first.join(); second.join(); finished = true; });
+
+        while (! finished.load())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        watcher.join();
+        EXPECT_EQ (blockAllocations.load(), 0) << blockSize << "-sample blocks";
+        EXPECT_EQ (changeAllocations.load(), 0) << blockSize << "-sample blocks, parameter changes";
+        EXPECT_GT (changesRendered.load(), 0) << blockSize << "-sample blocks";
     }
+
+    // The last value set on the audio thread is the one heard: an impulse comes out as the
+    // response a fresh engine renders for the final settings (the filters' tails from earlier
+    // renders aside), and not as the one of the value before it.
+    ASSERT_TRUE (rig.engine().waitForIdle());
+    ASSERT_EQ (getParameter (processor, "pan1"), lastPan);
+    const auto expected = freshRender (processor);
+    EXPECT_LT (worstDifferenceAfterSettling (processor, expected, 2, 256, 400, 1.0e-4f), 1.0e-4f);
+
+    pan->setValueNotifyingHost (pan->convertTo0to1 (-50.0f));
+    const auto before = freshRender (processor);
+    EXPECT_GT (maxDifference (expected, 1, before, 1, DSPmain::irLength), 1.0e-2f);
 }

@@ -266,6 +266,7 @@ TEST (EngineRender, OnlyTheEngineParametersRender)
         const auto id = withId->paramID;
         const auto original = parameter->getValue();
         parameter->setValueNotifyingHost (original > 0.5f ? 0.0f : 1.0f);
+        ASSERT_TRUE (rig.engine().waitForIdle());
         const auto rendered = rig.engine().isImpulseResponsePending();
 
         EXPECT_EQ (rendered, engineIds.contains (id)) << id;

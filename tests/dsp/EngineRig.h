@@ -83,11 +83,14 @@ namespace EngineRig
     }
 
     //==============================================================================
+    /** Sets a parameter as a host would and waits until the engine's worker has rendered what
+        the change asks for. */
     inline void setParameter (PluginAudioProcessor& processor, const juce::String& id, float value)
     {
         auto* parameter = processor.valueTreeState.getParameter (id);
         ASSERT_NE (parameter, nullptr) << id;
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        ASSERT_TRUE (processor.dspEngine->waitForIdle());
     }
 
     inline float getParameter (PluginAudioProcessor& processor, const juce::String& id)
@@ -182,13 +185,20 @@ namespace EngineRig
             return ir;
         }
 
-        /** Runs a silent block so that a pending impulse response is handed over. */
+        /** Runs silent blocks as a host would, letting the engine's worker finish what they ask
+            for (the lazy slot loads) and what was owed before, so that afterwards the newest
+            impulse response has been handed over. */
         void silentBlock (int channels = 2, int numSamples = 512)
         {
             juce::AudioBuffer<float> buffer (channels, numSamples);
-            buffer.clear();
             juce::MidiBuffer midi;
-            processor->processBlock (buffer, midi);
+
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                ASSERT_TRUE (engine().waitForIdle());
+                buffer.clear();
+                processor->processBlock (buffer, midi);
+            }
         }
 
         TestFolders folders;
