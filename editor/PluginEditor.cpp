@@ -219,7 +219,8 @@ void PluginAudioProcessorEditor::hideValuePopup()
 
 void PluginAudioProcessorEditor::exportImpulseResponse()
 {
-    exporter->exportImpulseResponse();
+    if (exporter != nullptr)
+        exporter->exportImpulseResponse();
 }
 
 //==============================================================================
