@@ -125,12 +125,11 @@ void ComboButtonMicLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce
     SelectorLook::drawItemContent (*this, g, area, isTicked, hasSubMenu, text, shortcutKeyText, icon, colour);
 }
 
-void ComboButtonMicLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,
-                                                           int standardMenuItemHeight, int& idealWidth,
-                                                           int& idealHeight)
+void ComboButtonMicLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int,
+                                                           int&, int& idealHeight)
 {
-    LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
-
+    // JUCE keeps a zero-height item one pixel high: a sliver that cannot be picked. Everything
+    // else keeps the size JUCE proposes.
     if (isSeparator || isHidden (text))
         idealHeight = 0;
 }

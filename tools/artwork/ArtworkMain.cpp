@@ -67,7 +67,9 @@ namespace
             { Picture::knobPicture,           paintKnob },
             { Picture::micDegreeThumb,        paintRoundThumb },
             { Picture::phaseThumb,            paintRoundThumb },
-            { Picture::mixThumb,              paintFaderThumb },
+            // The balance slider draws its cap at half size from 6 pixels above its 32-pixel widget,
+            // so the picture's top 12 rows are never seen: the cap starts below them.
+            { Picture::mixThumb,              [] (auto& gc, auto r) { paintFaderThumb (gc, r.withTrimmedTop (12.0f)); } },
             { Picture::verticalThumb,         paintFaderThumb },
             { Picture::meterLowSegment,       [] (auto& gc, auto r) { paintMeterSegment (gc, r, Colours::ledGreen); } },
             { Picture::meterMidSegment,       [] (auto& gc, auto r) { paintMeterSegment (gc, r, Colours::ticked); } },

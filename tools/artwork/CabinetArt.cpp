@@ -26,10 +26,19 @@ namespace ArtworkPainters
                      juce::Colour (0xff2a2522), juce::Colour (0xff6a6058) };
         }
 
+        // The microphone picture moves 0.02 of the picture area's width per lateral step: at the slot
+        // panel's size about 13.9 pixels of this picture, so the six steps to either side end 83.5
+        // pixels from the centre. The miked speaker's cone has that radius, so the 13 lateral
+        // positions run from its centre to its edge; every family draws its speakers at that size
+        // and shows its size by the cabinet around them.
+        constexpr float coneRadius = 83.5f;
+        constexpr float coneFraction = 0.78f;   // cone radius / speaker radius
+        constexpr float speakerDiameter = 2.0f * coneRadius / coneFraction;
+
         struct CabinetShape
         {
             const char* label;
-            float speakerDiameter, spacing, margin, verticalMargin;
+            float spacing, margin, verticalMargin;
             int columns, rows;
         };
 
@@ -37,10 +46,10 @@ namespace ArtworkPainters
         {
             switch (sizeGroup)
             {
-                case 0:  return { "1x12", 392.0f, 0.0f,   80.0f, 38.0f, 1, 1 };
-                case 1:  return { "2x10", 330.0f, 372.0f, 70.0f, 80.0f, 2, 1 };
-                case 2:  return { "2x12", 396.0f, 440.0f, 70.0f, 48.0f, 2, 1 };
-                default: return { "4x12", 372.0f, 414.0f, 56.0f, 56.0f, 2, 2 };
+                case 0:  return { "1x12", 0.0f,   64.0f, 52.0f, 1, 1 };
+                case 1:  return { "2x10", 228.0f, 36.0f, 36.0f, 2, 1 };
+                case 2:  return { "2x12", 246.0f, 48.0f, 44.0f, 2, 1 };
+                default: return { "4x12", 246.0f, 44.0f, 44.0f, 2, 2 };
             }
         }
 
@@ -72,7 +81,7 @@ namespace ArtworkPainters
             juce::ColourGradient cone (look.coneLight, c.x - r * 0.25f, c.y - r * 0.35f,
                                        look.cone.darker (0.5f), c.x + r * 0.75f, c.y + r * 0.75f, true);
             g.setGradientFill (cone);
-            g.fillEllipse (circle (r * 0.78f));
+            g.fillEllipse (circle (r * coneFraction));
 
             for (int i = 0; i < 7; ++i)
             {
@@ -103,7 +112,7 @@ namespace ArtworkPainters
         const auto mirror = slot == 1 ? 1.0f : -1.0f;
 
         const auto border = 30.0f;
-        const auto half = shape.speakerDiameter * 0.5f;
+        const auto half = speakerDiameter * 0.5f;
         const auto cabinetWidth = 2.0f * (border + shape.margin + half) + shape.spacing * (float) (shape.columns - 1);
         const auto cabinetHeight = 2.0f * (border + shape.verticalMargin + half) + shape.spacing * (float) (shape.rows - 1);
 
@@ -114,8 +123,7 @@ namespace ArtworkPainters
         const juce::Rectangle<float> cabinet (left, top, cabinetWidth, cabinetHeight);
 
         // Tolex with piping and corner protectors.
-        g.setGradientFill (juce::ColourGradient (look.tolexLight, centre.x, cabinet.getY(),
-                                                 look.tolex, centre.x, cabinet.getBottom(), false));
+        g.setColour (look.tolex);
         g.fillRoundedRectangle (cabinet, 22.0f);
         drawWeave (g, cabinet, juce::Colours::black, 4.0f, 0.14f);
 
@@ -133,9 +141,10 @@ namespace ArtworkPainters
         for (auto corner : { cabinet.getTopLeft(), cabinet.getTopRight(), cabinet.getBottomLeft(), cabinet.getBottomRight() })
         {
             auto protector = juce::Rectangle<float> (70.0f, 70.0f).withCentre (corner);
-            g.setGradientFill (juce::ColourGradient (juce::Colour (0xffd5d7da), protector.getX(), protector.getY(),
-                                                     juce::Colour (0xff55575b), protector.getRight(), protector.getBottom(), false));
+            g.setColour (Colours::panelLight);
             g.fillRoundedRectangle (protector.reduced (6.0f), 12.0f);
+            g.setColour (Colours::edgeLight);
+            g.drawRoundedRectangle (protector.reduced (6.5f), 11.5f, 1.0f);
             drawScrew (g, protector.getCentre().translated ((corner.x < centre.x ? 12.0f : -12.0f), (corner.y < centre.y ? 12.0f : -12.0f)),
                        5.0f, 0.6f);
         }
@@ -143,13 +152,16 @@ namespace ArtworkPainters
         for (int row = 0; row < shape.rows; ++row)
             for (int column = 0; column < shape.columns; ++column)
                 paintSpeaker (g, { centre.x + mirror * shape.spacing * (float) column, centre.y + shape.spacing * (float) row },
-                              shape.speakerDiameter, look);
+                              speakerDiameter, look);
 
         // Size plate in the cabinet's near top corner.
         const auto plateWidth = 104.0f;
         const juce::Rectangle<float> plate (slot == 1 ? cabinet.getX() + 60.0f : cabinet.getRight() - 60.0f - plateWidth,
                                             cabinet.getY() + 4.0f, plateWidth, 24.0f);
-        drawPlate (g, plate, 4.0f, juce::Colour (0xffd7d8da), juce::Colour (0xff8d8f93));
-        drawCaption (g, shape.label, plate, juce::Colour (0xff1a1a1c), 21.0f, juce::Justification::centred, 0.1f);
+        g.setColour (Colours::panelDark);
+        g.fillRoundedRectangle (plate, 4.0f);
+        g.setColour (Colours::ticked);
+        g.drawRoundedRectangle (plate.reduced (1.0f), 3.0f, 1.5f);
+        drawCaption (g, shape.label, plate, Colours::ticked, 21.0f, juce::Justification::centred, 0.1f);
     }
 }

@@ -283,23 +283,32 @@ namespace ArtworkPainters
 
     void paintAimMarker (juce::Graphics& g, juce::Rectangle<float> area)
     {
+        // A flat marker shown at half size over the dark aim strip: a charcoal disc with an orange
+        // ring and a small orange centre, thin enough to read as a position rather than a target.
         const auto centre = area.getCentre();
-        const auto radius = area.getWidth() * 0.5f - 6.0f;
+        const auto radius = area.getWidth() * 0.5f - 5.0f;
 
-        g.setColour (juce::Colours::black.withAlpha (0.5f));
-        g.drawEllipse (circleAt (centre, radius), 8.0f);
+        g.setColour (juce::Colours::black.withAlpha (0.35f));
+        g.fillEllipse (circleAt (centre.translated (0.0f, 1.5f), radius + 2.0f));
 
-        g.setColour (Colours::value);
-        g.drawEllipse (circleAt (centre, radius), 4.5f);
+        g.setColour (Colours::panel);
+        g.fillEllipse (circleAt (centre, radius));
+
+        g.setColour (Colours::ticked);
+        g.drawEllipse (circleAt (centre, radius - 2.0f), 3.0f);
+
+        // Short ticks inside the ring, pointing at the centre.
+        g.setColour (Colours::caption);
 
         for (int i = 0; i < 4; ++i)
         {
             const auto angle = juce::MathConstants<float>::halfPi * (float) i;
-            g.drawLine (juce::Line<float> (centre.getPointOnCircumference (radius * 0.45f, angle),
-                                           centre.getPointOnCircumference (radius + 5.0f, angle)), 4.0f);
+            g.drawLine (juce::Line<float> (centre.getPointOnCircumference (radius * 0.42f, angle),
+                                           centre.getPointOnCircumference (radius * 0.7f, angle)), 2.0f);
         }
 
-        g.fillEllipse (circleAt (centre, 4.5f));
+        g.setColour (Colours::ticked);
+        g.fillEllipse (circleAt (centre, 4.0f));
     }
 
     void paintJoystickKnob (juce::Graphics& g, juce::Rectangle<float> area)

@@ -144,7 +144,8 @@ namespace ArtworkPainters
         const auto d = designFor (microphoneIndex);
         const auto mirror = slot == 1 ? 1.0f : -1.0f;
         const auto centre = area.getCentre();
-        const auto scale = 1.15f;
+        // Drawn in proportion to the speakers of the cabinet fronts, whose cone spans the lateral travel.
+        const auto scale = 0.8f;
         const auto t = juce::AffineTransform::scale (scale)
                            .rotated (mirror * juce::degreesToRadians (24.0f * (float) angle))
                            .translated (centre);

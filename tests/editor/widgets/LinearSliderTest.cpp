@@ -119,3 +119,33 @@ TEST (LinearSlider, DestructionFiresNoLookAndFeelAssertion)
 
     EXPECT_FALSE (watch.anyFired()) << watch.text();
 }
+
+TEST (LinearSlider, TheBalanceThumbIsDrawnWholeInsideItsWidget)
+{
+    // The balance look draws its thumb from 6 pixels above the 32-pixel widget, so the picture's
+    // top 12 rows are cut off: they must hold nothing.
+    WidgetTestProcessor processor;
+    LinearSlider widget (processor.tree, "mix", 2);
+    const auto& picture = dynamic_cast<ThumbLookAndFeel&> (widget.slider->getLookAndFeel()).thumbPicture;
+
+    const auto content = opaqueBounds (picture);
+    EXPECT_GE (content.getY(), 12) << content.toString();
+    EXPECT_LE (content.getBottom(), 76) << content.toString();
+    EXPECT_GT (content.getHeight(), 40) << "the cap still fills most of the picture";
+}
+
+TEST (LinearSlider, TheAssertionWatchSeesALookAndFeelDeletedBeforeItsControl)
+{
+   #if JUCE_DEBUG
+    // The destruction tests rely on JUCE reporting this mistake; make sure it does.
+    AssertionWatch watch;
+    juce::Slider slider;
+    {
+        juce::LookAndFeel_V4 look;
+        slider.setLookAndFeel (&look);
+    }
+    EXPECT_TRUE (watch.anyFired());
+   #else
+    GTEST_SKIP() << "JUCE's assertions are compiled in debug builds only";
+   #endif
+}

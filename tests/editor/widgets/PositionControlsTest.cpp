@@ -289,3 +289,14 @@ TEST (MicroTouch, PaintsNothing)
     touch.setBounds (0, 0, 343, 304);
     EXPECT_TRUE (opaqueBounds (paintComponent (touch)).isEmpty());
 }
+
+TEST (MicroTouch, ASlotTextWithoutParametersReadsDistanceZero)
+{
+    WidgetTestProcessor processor;
+    MicroTouch touch (processor.tree, "3");
+    touch.setBounds (0, 0, 339, 304);
+
+    touch.mouseDrag (mouseEventOn (touch, { 109, 100 }));
+    EXPECT_TRUE (touch.micAimXRequested);
+    EXPECT_EQ (touch.pendingMicAimX, -5) << "the right-hand slot's columns at distance 0";
+}
