@@ -3,6 +3,7 @@
 #include "dsp/DSPmain.h"
 #include "dsp/LevelCurves.h"
 #include "editor/ValuePopupText.h"
+#include "processor/EditorFactory.h"
 #include "processor/PluginProcessor.h"
 #include "editor/widgets/CachedPicture.h"
 
@@ -41,13 +42,8 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
     backgroundImage = getCachedPicture (EmbeddedResources::Picture::editorBackground);
     backgroundComponent.setImage (backgroundImage, juce::RectanglePlacement::stretchToFit);
 
-   #if TARNWICK_EDITOR_HAS_SLOT_PANELS
     slotEditor1 = std::make_unique<SlotEditor> (pluginProcessor, parameterTree, "1");
     slotEditor2 = std::make_unique<SlotEditor> (pluginProcessor, parameterTree, "2");
-   #else
-    slotEditor1 = std::make_unique<SlotPanel>();
-    slotEditor2 = std::make_unique<SlotPanel>();
-   #endif
 
     bassKnob   = std::make_unique<KnobSlider> (parameterTree, "bass", 1);
     midKnob    = std::make_unique<KnobSlider> (parameterTree, "mid", 1);
@@ -238,11 +234,8 @@ void PluginAudioProcessorEditor::applyStateSync()
     if (! pluginProcessor.takeStateSync (cabinet1, cabinet2))
         return;
 
-   #if TARNWICK_EDITOR_HAS_SLOT_PANELS
     slotEditor1->selectStoredCabinet (cabinet1);
     slotEditor2->selectStoredCabinet (cabinet2);
-   #endif
-
     knobPopupVisible = false;
     mixPopupVisible = false;
     repaint();
@@ -276,7 +269,6 @@ void PluginAudioProcessorEditor::updateSlotDisplays()
     // is off); both slot meters show what it stored.
     pluginProcessor.updateSlotLevels();
 
-   #if TARNWICK_EDITOR_HAS_SLOT_PANELS
     for (auto* slot : { slotEditor1.get(), slotEditor2.get() })
     {
         auto& aim = *slot->aimJoystick;
@@ -292,20 +284,16 @@ void PluginAudioProcessorEditor::updateSlotDisplays()
 
     slotEditor1->slotMeter->setLevel (decibelsToMeterSegments (pluginProcessor.slot1LevelDb.load()));
     slotEditor2->slotMeter->setLevel (decibelsToMeterSegments (pluginProcessor.slot2LevelDb.load()));
-   #endif
 }
 
 void PluginAudioProcessorEditor::stepArrowPads()
 {
-   #if TARNWICK_EDITOR_HAS_SLOT_PANELS
     for (auto* slot : { slotEditor1.get(), slotEditor2.get() })
         slot->stepMicPosition (slot->arrowJoystick->joystick->joystickDirection);
-   #endif
 }
 
 void PluginAudioProcessorEditor::applyTouchRequests()
 {
-   #if TARNWICK_EDITOR_HAS_SLOT_PANELS
     for (auto* slot : { slotEditor1.get(), slotEditor2.get() })
     {
         auto& touch = *slot->microTouch;
@@ -318,5 +306,10 @@ void PluginAudioProcessorEditor::applyTouchRequests()
                 slot->aimJoystick->aimXSlider->setValue (touch.pendingMicAimX, juce::sendNotificationAsync);
         }
     }
-   #endif
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* createPluginEditor (PluginAudioProcessor& processor, juce::AudioProcessorValueTreeState& tree)
+{
+    return new PluginAudioProcessorEditor (processor, tree);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ImpulseResponseExporter.h"
+#include "editor/SlotEditor.h"
 #include "editor/widgets/ComboButtonExp.h"
 #include "editor/widgets/KnobSlider.h"
 #include "editor/widgets/LinearSlider.h"
@@ -9,17 +10,6 @@
 #include "menubar/MenuComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-// The slot panels come with their own change; until they are in the tree the editor keeps their
-// places with empty components, and leaves out what it does with them.
-#if __has_include ("editor/SlotEditor.h")
- #include "editor/SlotEditor.h"
- #define TARNWICK_EDITOR_HAS_SLOT_PANELS 1
- using SlotPanel = SlotEditor;
-#else
- #define TARNWICK_EDITOR_HAS_SLOT_PANELS 0
- using SlotPanel = juce::Component;
-#endif
 
 class PluginAudioProcessor;
 
@@ -63,7 +53,7 @@ public:
     juce::Image backgroundImage;
     juce::ImageComponent backgroundComponent;
 
-    std::unique_ptr<SlotPanel> slotEditor1, slotEditor2;
+    std::unique_ptr<SlotEditor> slotEditor1, slotEditor2;
     std::unique_ptr<KnobSlider> bassKnob, midKnob, trebleKnob, freqKnob, gainKnob, volumeKnob;
     std::unique_ptr<LinearSlider> mixSlider;
     std::unique_ptr<ToggleButton> listenToggle, wowfxToggle, magicToggle;

@@ -316,3 +316,124 @@ TEST_F (EditorTest, EditorOpenedOnADeviceTargetReturnsItToDefaultWithoutExportin
     EXPECT_EQ (parameter ("export"), 13.0f);
     EXPECT_EQ (dialogs.saves, 0);
 }
+
+//==============================================================================
+TEST_F (EditorTest, SlotMetersShowEachSlotAndNothingForABypassedSlotOrWithoutInput)
+{
+    render();
+    ASSERT_TRUE (processor->dspEngine->waitForIdle());
+    processor->inputPeak = 0.5f;
+    editor->timerCallback();
+    EXPECT_GT (litSegments (*editor->slotEditor1->slotMeter), 0);
+    EXPECT_GT (litSegments (*editor->slotEditor2->slotMeter), 0);
+    EXPECT_GT (processor->slot1LevelDb.load(), -100.0f);
+
+    setParameter ("bypass1", 1.0f);
+    ASSERT_TRUE (processor->dspEngine->waitForIdle());
+    editor->timerCallback();
+    EXPECT_EQ (litSegments (*editor->slotEditor1->slotMeter), 0);
+    EXPECT_EQ (processor->slot1LevelDb.load(), -100.0f);
+    EXPECT_GT (litSegments (*editor->slotEditor2->slotMeter), 0);
+
+    processor->inputPeak = 0.0009f;
+    editor->timerCallback();
+    EXPECT_EQ (litSegments (*editor->slotEditor2->slotMeter), 0);
+}
+
+TEST_F (EditorTest, ArrowPadStepsItsMicrophoneEverySecondTick)
+{
+    setParameter ("micAimX1", 0.0f);
+    setParameter ("micAimX2", 0.0f);
+    auto& pad1 = *editor->slotEditor1->arrowJoystick->joystick;
+    auto& pad2 = *editor->slotEditor2->arrowJoystick->joystick;
+    pad1.joystickDirection = 3; // right
+    pad2.joystickDirection = 0; // none
+    editor->tickCounter = 0;
+
+    const int expected[] = { 1, 1, 2, 2, 3, 3 };
+
+    for (auto value : expected)
+    {
+        editor->timerCallback();
+        EXPECT_EQ ((int) editor->slotEditor1->aimJoystick->aimXSlider->getValue(), value);
+        EXPECT_EQ ((int) editor->slotEditor2->aimJoystick->aimXSlider->getValue(), 0);
+    }
+
+    // Let go: nothing moves any more, and the aim display shows where the microphone stopped.
+    pad1.joystickDirection = 0;
+    editor->timerCallback();
+    editor->timerCallback();
+    EXPECT_EQ ((int) editor->slotEditor1->aimJoystick->aimXSlider->getValue(), 3);
+    EXPECT_EQ (editor->slotEditor1->aimJoystick->displayedMicAimX, 3);
+
+    pad2.joystickDirection = 2; // left
+    editor->tickCounter = 0;
+    editor->timerCallback();
+    EXPECT_EQ ((int) editor->slotEditor2->aimJoystick->aimXSlider->getValue(), -1);
+}
+
+TEST_F (EditorTest, TouchAreaRequestIsTakenAtTheNextTick)
+{
+    auto& touch = *editor->slotEditor2->microTouch;
+    touch.pendingMicAimX = 4;
+    touch.micAimXRequested = true;
+    editor->timerCallback();
+
+    EXPECT_FALSE (touch.micAimXRequested);
+    EXPECT_EQ ((int) editor->slotEditor2->aimJoystick->aimXSlider->getValue(), 4);
+    deliverAsyncUpdates();
+    EXPECT_EQ (parameter ("micAimX2"), 4.0f);
+
+    // Out of range: the request is dropped and nothing moves.
+    touch.pendingMicAimX = -7;
+    touch.micAimXRequested = true;
+    editor->timerCallback();
+    EXPECT_FALSE (touch.micAimXRequested);
+    EXPECT_EQ ((int) editor->slotEditor2->aimJoystick->aimXSlider->getValue(), 4);
+}
+
+TEST_F (EditorTest, RestoreSelectsTheStoredCabinetsInstalledOrNot)
+{
+    render();
+    editor->timerCallback();
+
+    // Another instance's state: slot 1 on the other installed cabinet, slot 2 on one that is not.
+    juce::MemoryBlock state;
+    {
+        PluginAudioProcessor other;
+        auto* cabinets1 = other.valueTreeState.getParameter ("cabinets1");
+        auto* cabinets2 = other.valueTreeState.getParameter ("cabinets2");
+        cabinets1->setValueNotifyingHost (cabinets1->convertTo0to1 (23.0f));
+        cabinets2->setValueNotifyingHost (cabinets2->convertTo0to1 (5.0f));
+        other.getStateInformation (state);
+    }
+
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    deliverAsyncUpdates();
+    editor->timerCallback();
+
+    EXPECT_FALSE (processor->stateSyncPending.load());
+    EXPECT_EQ (editor->slotEditor1->cabinetSelector->comboBox.getSelectedId(), 24);
+    EXPECT_EQ (editor->slotEditor2->cabinetSelector->comboBox.getSelectedId(), 24) << "not installed: the slot's own default";
+}
+
+TEST_F (EditorTest, StateSaveWithNothingChangedLoadsNothing)
+{
+    render();
+    editor->timerCallback();
+    ASSERT_TRUE (processor->dspEngine->waitForIdle());
+
+    // Hand whatever is pending to the convolution, so that a new render would show.
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    juce::MidiBuffer midi;
+    processor->processBlock (block, midi);
+    ASSERT_FALSE (processor->dspEngine->isImpulseResponsePending());
+
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    editor->timerCallback();
+    ASSERT_TRUE (processor->dspEngine->waitForIdle());
+    EXPECT_FALSE (processor->stateSyncPending.load());
+    EXPECT_FALSE (processor->dspEngine->isImpulseResponsePending());
+}
