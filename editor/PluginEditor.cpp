@@ -35,6 +35,24 @@ namespace
     constexpr int knobPopupWidth = 50, mixPopupWidth = 80, popupHeight = 15;
 }
 
+juce::Image PluginAudioProcessorEditor::scaledBackground (int width, int height) const
+{
+    if (width <= 0 || height <= 0 || ! backgroundImage.isValid()
+        || (width == backgroundImage.getWidth() && height == backgroundImage.getHeight()))
+        return backgroundImage;
+
+    const auto hash = (juce::int64) 0x54514542'00000000 + ((juce::int64) width << 16) + height;
+    auto scaled = juce::ImageCache::getFromHashCode (hash);
+
+    if (! scaled.isValid())
+    {
+        scaled = backgroundImage.rescaled (width, height, juce::Graphics::highResamplingQuality);
+        juce::ImageCache::addImageToCache (scaled, hash);
+    }
+
+    return scaled;
+}
+
 //==============================================================================
 PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p, juce::AudioProcessorValueTreeState& tree)
     : juce::AudioProcessorEditor (p), pluginProcessor (p), parameterTree (tree)
@@ -143,6 +161,10 @@ void PluginAudioProcessorEditor::resized()
     const auto height = contentComponent->getHeight();
     const auto menuHeight = juce::jmin (height, menuBar->getHeight());
     backgroundComponent.setBounds (0, menuHeight, width, height - menuHeight);
+
+    // The picture is shown at exactly half its size: scaling it down once, rather than on every
+    // paint, keeps a full repaint cheap. Every editor of the process shares the scaled copy.
+    backgroundComponent.setImage (scaledBackground (width, height - menuHeight), juce::RectanglePlacement::stretchToFit);
 
     place (slotEditor1.get(), slotEditor1Bounds);
     place (slotEditor2.get(), slotEditor2Bounds);

@@ -83,6 +83,7 @@ private:
     void setStereoEffectsEnabled();
     void applyStateSync();
     void drawValuePopup (juce::Graphics&, int width) const;
+    juce::Image scaledBackground (int width, int height) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessorEditor)
 };

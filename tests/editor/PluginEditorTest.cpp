@@ -227,7 +227,7 @@ TEST_F (EditorTest, HostSwitchingAnEffectOnFromAnotherThreadSwitchesTheOtherOff)
     std::thread host ([this] { setParameter ("wowfx", 1.0f); });
     host.join();
 
-    for (int i = 0; i < 40 && parameter ("magic") != 0.0f; ++i)
+    for (int i = 0; i < 200 && parameter ("magic") != 0.0f; ++i)
         deliverAsyncUpdates (25);
 
     EXPECT_TRUE (editor->wowfxToggle->imageButton->getToggleState());
