@@ -153,8 +153,8 @@ private:
     void swapStateChanged();
     void arrowStateChanged (juce::ShapeButton&, int direction);
 
-    /** True while a choice must be accepted as it comes: a state restore is pending, or the panel
-        is showing the cabinet a restore stored. */
+    /** True while a choice must be accepted as it comes: a state restore is pending, the panel is
+        showing the cabinet a restore stored, or it is correcting the microphone itself. */
     bool refusalsSuspended() const;
 
     bool isCabinetInstalled (int cabinetIndex) const;
@@ -171,6 +171,7 @@ private:
     juce::String cabinetsParameterId() const;
 
     bool applyingStoredCabinet = false;
+    bool correctingMicrophone = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlotEditor)
 };

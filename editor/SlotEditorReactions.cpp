@@ -28,7 +28,7 @@ juce::String SlotEditor::cabinetsParameterId() const
 
 bool SlotEditor::refusalsSuspended() const
 {
-    return processor->stateSyncPending.load() || applyingStoredCabinet;
+    return processor->stateSyncPending.load() || applyingStoredCabinet || correctingMicrophone;
 }
 
 bool SlotEditor::isCabinetInstalled (int cabinetIndex) const
@@ -86,6 +86,9 @@ void SlotEditor::cabinetSelectionChanged()
             }
         }
 
+        // The panel's own correction is no user's choice: for a cabinet without any installed
+        // microphone (one a restore brought) it is not refused and opens no page.
+        const juce::ScopedValueSetter<bool> correcting (correctingMicrophone, true);
         microphoneSelector->comboBox.setSelectedId (first + 1, juce::sendNotificationSync);
     }
 

@@ -99,7 +99,12 @@ ArrowJoystick::ArrowJoystick (juce::AudioProcessorValueTreeState& tree, const ju
     for (auto* child : { (juce::Component*) upArrow.get(), (juce::Component*) leftArrow.get(),
                          (juce::Component*) rightArrow.get(), (juce::Component*) downArrow.get(),
                          (juce::Component*) joystick.get() })
+    {
+        // The arrows' drop shadows are blurred and the knob picture scaled when painted; each part
+        // keeps its result until its state changes.
+        child->setBufferedToImage (true);
         addAndMakeVisible (child);
+    }
 }
 
 ArrowJoystick::~ArrowJoystick()

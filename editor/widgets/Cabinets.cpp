@@ -12,6 +12,9 @@ Cabinets::Cabinets (const juce::String& slot)
         cabinetPictures.emplace (EmbeddedResources::info (picture).key, pictures[i]);
     }
 
+    // Scaling a front to the picture area costs a millisecond or more; the component keeps the
+    // scaled result and draws that until the picture or the size changes.
+    cabinetImage.setBufferedToImage (true);
     addChildComponent (cabinetImage);
 }
 

@@ -10,6 +10,7 @@ Easymode::Easymode (juce::AudioProcessorValueTreeState* tree, const juce::String
     const auto bytes = EmbeddedResources::get (EmbeddedResources::Picture::easyModePanel);
     picture = juce::ImageCache::getFromMemory (bytes.data, bytes.size);
     panelImage.setImage (picture, juce::RectanglePlacement::centred);
+    panelImage.setBufferedToImage (true);   // scaled once per size, not at every paint
     addAndMakeVisible (panelImage);
 
     if (parameterTree == nullptr)

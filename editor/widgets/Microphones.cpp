@@ -14,6 +14,9 @@ Microphones::Microphones (const juce::String& slot)
         microphonePictures.emplace (EmbeddedResources::info (picture).key, pictures[i]);
     }
 
+    // Scaling a picture to the area costs a millisecond or more; the component keeps the scaled
+    // result, which stays valid while the picture only moves.
+    microphoneImage.setBufferedToImage (true);
     addAndMakeVisible (microphoneImage);
 }
 

@@ -6,6 +6,9 @@ OverlayPicture::OverlayPicture (const void* pictureData, int pictureSize)
 {
     overlayImage.setImage (picture, juce::RectanglePlacement::centred);
     addAndMakeVisible (overlayImage);
+
+    // The ground and the scaled picture are drawn once per size and kept.
+    setBufferedToImage (true);
 }
 
 juce::Colour OverlayPicture::groundColour()
