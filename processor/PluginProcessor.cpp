@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 #include "dsp/DSPmain.h"
 #include "dsp/ParameterIds.h"
+#include "processor/EditorFactory.h"
 #include "processor/Parameters.h"
 #include "processor/SpecialFolders.h"
 #include "presets/PresetManager.h"
@@ -108,8 +109,7 @@ bool PluginAudioProcessor::hasEditor() const                 { return true; }
 
 juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
 {
-    // The picture-based editor is still to come; until then hosts get JUCE's generic parameter view.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return createPluginEditor (*this, valueTreeState);
 }
 
 bool PluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -91,6 +91,8 @@ public:
     juce::dsp::Gain<float> outputGain;
 
     // Levels shown by the editor, written by one thread and read by another without a lock.
+    // The slot levels have two writers, the editor's timer (updateSlotLevels) and the audio thread
+    // while "power" is off; both write -100 whenever "power" is off, so neither undoes the other.
     std::atomic<float> slot1LevelDb { -100.0f }, slot2LevelDb { -100.0f };
     std::atomic<float> outputLevelLeftDb { -100.0f }, outputLevelRightDb { -100.0f };
     std::atomic<float> inputPeak { 0.0f };
@@ -107,6 +109,14 @@ public:
     juce::Array<juce::Array<int>> microphoneEntryOffsets;
     juce::Array<juce::Array<juce::StringArray>> positionTokens;
     juce::File irFolder;
+
+    /** A slot's level (slot 1 or 2) in decibels, floor -100: the input peak through the slot's
+        impulse-response peak, level and balance weight; -100 without input (a peak below 0.001)
+        or while "power" is off. Reads atomics only; any thread. */
+    float slotLevelDb (int slot) const;
+
+    /** Stores both slot levels in slot1LevelDb and slot2LevelDb. The editor's timer; message thread. */
+    void updateSlotLevels();
 
     /** The "volume" listener: sets the output gain's target. Any thread. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <dlfcn.h>
+#include <thread>
+
 namespace
 {
     // The bundle folder "Tarnwick Quellin Edition.vst3" above Contents/<architecture>/<binary>.
@@ -136,9 +139,69 @@ TEST_F (Vst3HostTest, HostProcessesAudioSeesTheParametersAndGetsBackTheStateItSe
     instance->releaseResources();
 }
 
+TEST_F (Vst3HostTest, EditorOpensAtItsFixedSizeAgainAndAgainWhileAudioRuns)
+{
+    const auto types = findTypes();
+    ASSERT_EQ (types.size(), 1);
+
+    auto instance = load (*types[0]);
+    ASSERT_NE (instance, nullptr);
+    instance->setPlayConfigDetails (2, 2, 48000.0, 256);
+    instance->prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> playing { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+
+        while (playing.load())
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (c, i, 0.25f * std::sin (0.03f * (float) i));
+
+            instance->processBlock (buffer, midi);
+            ++blocks;
+            std::this_thread::yield();
+        }
+    });
+
+    for (int round = 0; round < 20; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << round;
+        EXPECT_EQ (editor->getWidth(), 1163) << round;
+        EXPECT_EQ (editor->getHeight(), 541) << round;
+
+        // Let the editor's timer and asynchronous updates run while it is open, as in a host.
+        const auto before = blocks.load();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+        EXPECT_GT (blocks.load(), before) << round;
+
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    playing = false;
+    audio.join();
+    instance->releaseResources();
+}
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+
+    // The host unloads the plug-in, and the plug-in's JUCE unloads the X11 libraries it opened for
+    // its editor; what stays in their globals would then look leaked to LeakSanitizer, which could
+    // no longer even name the library. Keeping them loaded until the process ends keeps the report
+    // to real leaks.
+    for (auto* name : { TARNWICK_VST3_BINARY, "libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXinerama.so.1",
+                        "libXrender.so.1", "libXrandr.so.2", "libcurl.so", "libcurl.so.4", "libcurl-gnutls.so.4" })
+        ::dlopen (name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+
     TestFolders processFolders;
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
