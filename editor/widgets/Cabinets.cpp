@@ -1,5 +1,5 @@
 #include "editor/widgets/Cabinets.h"
-#include "resources/EmbeddedResources.h"
+#include "editor/widgets/CachedPicture.h"
 
 Cabinets::Cabinets (const juce::String& slot)
     : slotText (slot)
@@ -7,9 +7,7 @@ Cabinets::Cabinets (const juce::String& slot)
     for (int i = 0; i < 8; ++i)
     {
         const auto picture = (EmbeddedResources::Picture) ((int) EmbeddedResources::Picture::firstCabinetFront + i);
-        const auto bytes = EmbeddedResources::get (picture);
-        pictures[i] = juce::ImageCache::getFromMemory (bytes.data, bytes.size);
-        cabinetPictures.emplace (EmbeddedResources::info (picture).key, pictures[i]);
+        cabinetPictures.emplace (EmbeddedResources::info (picture).key, picture);
     }
 
     // Scaling a front to the picture area costs a millisecond or more; the component keeps the
@@ -26,7 +24,7 @@ juce::String Cabinets::pictureKey (const juce::String& sizeFamily, const juce::S
 void Cabinets::showCabinet (const juce::String& key)
 {
     const auto found = cabinetPictures.find (pictureKey (key, slotText));
-    cabinetImage.setImage (found != cabinetPictures.end() ? found->second : juce::Image(),
+    cabinetImage.setImage (found != cabinetPictures.end() ? getCachedPicture (found->second) : juce::Image(),
                            juce::RectanglePlacement::centred);
     cabinetImage.setVisible (true);
 }

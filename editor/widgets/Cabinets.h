@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resources/EmbeddedResources.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
@@ -9,8 +11,9 @@
     "210", "212", "412") and the slot; every cabinet of a family shows the same picture and the two
     slots have pictures of their own. Reads no parameter and takes no mouse input.
 
-    The eight pictures are decoded once per process through JUCE's image cache and kept while the
-    component lives, so a change of cabinet is a key lookup. Message thread only.
+    A picture is decoded the first time any instance shows it and then shared through JUCE's image
+    cache, so opening an editor decodes only the pictures it shows (decoding all of them would
+    take seconds and over 100 MB). Message thread only.
 */
 class Cabinets : public juce::Component
 {
@@ -35,10 +38,9 @@ public:
     int getNumKeys() const noexcept { return (int) cabinetPictures.size(); }
 
 private:
-    juce::Image pictures[8];
     juce::ImageComponent cabinetImage;
     juce::String slotText;
-    std::map<juce::String, juce::Image> cabinetPictures;
+    std::map<juce::String, EmbeddedResources::Picture> cabinetPictures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Cabinets)
 };

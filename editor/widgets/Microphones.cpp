@@ -1,5 +1,5 @@
 #include "editor/widgets/Microphones.h"
-#include "resources/EmbeddedResources.h"
+#include "editor/widgets/CachedPicture.h"
 
 #include <cmath>
 
@@ -9,9 +9,7 @@ Microphones::Microphones (const juce::String& slot)
     for (int i = 0; i < 72; ++i)
     {
         const auto picture = (EmbeddedResources::Picture) ((int) EmbeddedResources::Picture::firstMicrophonePicture + i);
-        const auto bytes = EmbeddedResources::get (picture);
-        pictures[i] = juce::ImageCache::getFromMemory (bytes.data, bytes.size);
-        microphonePictures.emplace (EmbeddedResources::info (picture).key, pictures[i]);
+        microphonePictures.emplace (EmbeddedResources::info (picture).key, picture);
     }
 
     // Scaling a picture to the area costs a millisecond or more; the component keeps the scaled
@@ -39,7 +37,7 @@ void Microphones::showMicrophone (const juce::String& name, int angle, int later
     distanceShift = (float) (slotText == "1" ? -distance : distance) * 0.06f;
 
     const auto found = microphonePictures.find (pictureKey (name, slotText, angle));
-    microphoneImage.setImage (found != microphonePictures.end() ? found->second : juce::Image(),
+    microphoneImage.setImage (found != microphonePictures.end() ? getCachedPicture (found->second) : juce::Image(),
                               juce::RectanglePlacement::centred);
     placePicture();
 }

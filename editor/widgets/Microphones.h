@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resources/EmbeddedResources.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
@@ -11,8 +13,9 @@
     and the other way for slot 2, and 0.05 of the height down per step). Reads no parameter and
     takes no mouse input.
 
-    The 72 pictures are decoded once per process through JUCE's image cache and kept while the
-    component lives, so a change is a key lookup and a move. Message thread only.
+    A picture is decoded the first time any instance shows it and then shared through JUCE's image
+    cache, so opening an editor decodes only the pictures it shows (decoding all of them would
+    take seconds and over 100 MB). Message thread only.
 */
 class Microphones : public juce::Component
 {
@@ -41,10 +44,9 @@ public:
 private:
     void placePicture();
 
-    juce::Image pictures[72];
     juce::ImageComponent microphoneImage;
     juce::String slotText;
-    std::map<juce::String, juce::Image> microphonePictures;
+    std::map<juce::String, EmbeddedResources::Picture> microphonePictures;
     float distanceShift = 0.0f;
     int shownLateralPosition = 0, shownDistance = 0;
 

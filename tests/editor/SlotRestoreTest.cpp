@@ -10,10 +10,12 @@ namespace
         cabinets shown. */
     void takeStateSync (Rig& rig)
     {
-        if (rig.processor->stateSyncPending.exchange (false))
+        int cabinet1 = -1, cabinet2 = -1;
+
+        if (rig.processor->takeStateSync (cabinet1, cabinet2))
         {
-            rig.panel (1).selectStoredCabinet (rig.processor->cabinet1Index.load());
-            rig.panel (2).selectStoredCabinet (rig.processor->cabinet2Index.load());
+            rig.panel (1).selectStoredCabinet (cabinet1);
+            rig.panel (2).selectStoredCabinet (cabinet2);
         }
     }
 
