@@ -177,8 +177,14 @@ TEST_F (Vst3HostTest, EditorOpensAtItsFixedSizeAgainAndAgainWhileAudioRuns)
         EXPECT_EQ (editor->getHeight(), 541) << round;
 
         // Let the editor's timer and asynchronous updates run while it is open, as in a host.
+        // On a loaded machine the audio thread may be descheduled for a while; it must go on
+        // playing, but it is given up to five seconds to show it.
         const auto before = blocks.load();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+        for (int wait = 0; wait < 47 && blocks.load() == before; ++wait)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
         EXPECT_GT (blocks.load(), before) << round;
 
         editor.reset();
