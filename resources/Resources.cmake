@@ -6,11 +6,12 @@
 set (TARNWICK_SEGMENT_FONT_FILE "/usr/share/fonts/truetype/dseg/DSEG7Classic-Bold.ttf"
      CACHE FILEPATH "The seven-segment typeface of the preset display (Debian fonts-dseg)")
 # The selector face must cover every character the lists and menus write ("&", "#", "$" included)
-# in a bold weight; Roboto Condensed Bold does, OSP-DIN lacks several of them.
-set (TARNWICK_SELECTOR_FONT_FILE "/usr/share/fonts/truetype/roboto/unhinted/RobotoCondensed-Bold.ttf"
+# in a bold weight; Roboto Condensed Bold does, OSP-DIN lacks several of them. (The setting has a
+# new name so that build folders that cached the old face pick up this one.)
+set (TARNWICK_SELECTOR_TYPEFACE_FILE "/usr/share/fonts/truetype/roboto/unhinted/RobotoCondensed-Bold.ttf"
      CACHE FILEPATH "The bold condensed typeface of the selectors (Debian fonts-roboto-unhinted)")
 
-foreach (font_file IN ITEMS "${TARNWICK_SEGMENT_FONT_FILE}" "${TARNWICK_SELECTOR_FONT_FILE}")
+foreach (font_file IN ITEMS "${TARNWICK_SEGMENT_FONT_FILE}" "${TARNWICK_SELECTOR_TYPEFACE_FILE}")
     if (NOT EXISTS "${font_file}")
         message (FATAL_ERROR "Typeface ${font_file} not found: install fonts-dseg and fonts-roboto-unhinted")
     endif()
@@ -20,7 +21,7 @@ endforeach()
 # code uses for them.
 set (tarnwick_font_dir "${CMAKE_CURRENT_BINARY_DIR}/embedded_fonts")
 configure_file ("${TARNWICK_SEGMENT_FONT_FILE}" "${tarnwick_font_dir}/segmentDisplayFont.ttf" COPYONLY)
-configure_file ("${TARNWICK_SELECTOR_FONT_FILE}" "${tarnwick_font_dir}/selectorFont.ttf" COPYONLY)
+configure_file ("${TARNWICK_SELECTOR_TYPEFACE_FILE}" "${tarnwick_font_dir}/selectorFont.ttf" COPYONLY)
 
 file (GLOB tarnwick_pictures CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_LIST_DIR}/images/*.png"
