@@ -1,3 +1,4 @@
+#include "NestedPresets.h"
 #include "common/TestFolders.h"
 #include "menubar/LoopbackServer.h"
 #include "menubar/ScopedServiceUrl.h"
@@ -6,41 +7,6 @@
 #include "processor/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
-
-namespace
-{
-    // The given number of presets in nested folders of all three kinds, each a full state block,
-    // with the default factory preset among them.
-    void installNestedPresets (const TestFolders& folders, int count)
-    {
-        juce::MemoryBlock block;
-
-        {
-            PluginAudioProcessor maker;
-            maker.getStateInformation (block);
-        }
-
-        const auto settings = folders.settingsFolder();
-        const juce::File roots[] = { settings.getChildFile ("Presets/Factory"),
-                                     settings.getChildFile ("Presets/Artists"),
-                                     folders.userPresetFolder() };
-
-        auto write = [&block] (const juce::File& file)
-        {
-            file.getParentDirectory().createDirectory();
-            file.replaceWithData (block.getData(), block.getSize());
-        };
-
-        write (roots[0].getChildFile ("Vantreli.preset"));
-
-        for (int i = 1; i < count; ++i)
-            write (roots[i % 3].getChildFile ("Group " + juce::String ((i / 3) % 8))
-                               .getChildFile ("Set " + juce::String ((i / 24) % 3))
-                               .getChildFile ("Preset " + juce::String (i) + ".preset"));
-    }
-}
 
 // Building the menu bar while its update request goes to a service that never answers: the
 // request must not hold up the editor. (Deleting the bar, which cancels the request, is not timed.)
