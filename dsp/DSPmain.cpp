@@ -7,13 +7,12 @@
 
 namespace
 {
-    enum SlotParameter { cabinets, microphones, micAimX, micAimZ, micDegree, numSlotParameters };
+    // JUCE's convolution cross-fades from one response to the next over this time.
+    constexpr double crossFadeSeconds = 0.05;
 
-    constexpr const char* slotParameterStems[numSlotParameters] = {
-        ParameterIds::cabinetsStem, ParameterIds::microphonesStem, ParameterIds::micAimXStem,
-        ParameterIds::micAimZStem, ParameterIds::micDegreeStem
-    };
-
+    // The partitioning of the convolution for a prepared block size: the head size of JUCE's
+    // non-uniform partitioning, or 0 for uniform.
+    int convolutionHeadSizeFor (int) { return 0; }
     // A flat design: a peak of gain factor 1 passes the signal unchanged.
     std::array<float, 6> flatDesign (double sampleRate, float frequency)
     {
@@ -53,9 +52,10 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
         jassert (parameterValues[(size_t) i] != nullptr);
     }
 
+    slotLoader = std::make_unique<SlotLoader> (valueTreeState, entryReader());
+
     for (int slot = 1; slot <= 2; ++slot)
-        for (int p = 0; p < numSlotParameters; ++p)
-            slotParameters[slot - 1][p] = valueTreeState.getRawParameterValue (ParameterIds::slotParameterId (slotParameterStems[p], slot));
+        slotChoiceIds[slot - 1] = SlotLoader::choiceParameterIds (slot);
 
     // Every buffer a render touches is allocated here once, and every filter gets a second-order
     // design before it is prepared, so that a render only allocates a new work buffer after a
@@ -69,8 +69,13 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
     exportBuffer.setSize (1, irLength);
     exportBuffer.clear();
 
-    for (auto* buffer : { &renderBuffer, &pendingIR })
+    for (auto* buffer : { &renderBuffer, &pendingIR, &lastPublishedIR })
         buffer->setSize (2, irLength);
+
+    for (auto* content : { &slotContent1, &slotContent2 })
+        content->audio.setSize (1, irLength);
+
+    rebuildConvolutionFor ((int) maximumBlockSize);
 
     for (int slot = 1; slot <= 2; ++slot)
     {
@@ -111,7 +116,11 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
     for (const auto* id : engineParameterIds())
         valueTreeState.addParameterListener (id, this);
 
-    worker.startThread();
+    for (const auto& ids : slotChoiceIds)
+        for (const auto& id : ids)
+            valueTreeState.addParameterListener (id, this);
+
+    worker.start();
 }
 
 DSPmain::~DSPmain()
@@ -119,9 +128,11 @@ DSPmain::~DSPmain()
     for (const auto* id : engineParameterIds())
         valueTreeState.removeParameterListener (id, this);
 
-    worker.signalThreadShouldExit();
-    workOwed.signal();
-    worker.stopThread (-1);
+    for (const auto& ids : slotChoiceIds)
+        for (const auto& id : ids)
+            valueTreeState.removeParameterListener (id, this);
+
+    worker.stop();
 
     // A render still running on another thread must finish before the members go.
     const juce::ScopedLock sl (engineLock);
@@ -131,11 +142,11 @@ DSPmain::~DSPmain()
 DSPmain::SlotFields DSPmain::slotFields (int slot) noexcept
 {
     if (slot == 1)
-        return { slotBuffer1, slotCopy1, volumeGain1, slotFilters1, offsetSamples1, panPosition1,
+        return { slotBuffer1, slotCopy1, slotContent1, volumeGain1, slotFilters1, offsetSamples1, panPosition1,
                  lowCutFrequency1, highCutFrequency1, polarity1, easyMode1, easySliderPosition1,
                  slotGain1, mixWeight1, irPeak1, slot1Loaded };
 
-    return { slotBuffer2, slotCopy2, volumeGain2, slotFilters2, offsetSamples2, panPosition2,
+    return { slotBuffer2, slotCopy2, slotContent2, volumeGain2, slotFilters2, offsetSamples2, panPosition2,
              lowCutFrequency2, highCutFrequency2, polarity2, easyMode2, easySliderPosition2,
              slotGain2, mixWeight2, irPeak2, slot2Loaded };
 }
@@ -147,6 +158,55 @@ bool DSPmain::readSwitch (int index) const noexcept { return readValue (index) !
 IrEntryReader DSPmain::entryReader() const
 {
     return { positionTokens, microphoneEntryOffsets, irFolder, cabinetUsesDefaultArchive, ciphManager.get() };
+}
+
+bool DSPmain::RenderInputs::operator== (const RenderInputs& o) const noexcept
+{
+    const auto same = [] (const auto& a, const auto& b) { return std::equal (std::begin (a), std::end (a), std::begin (b)); };
+
+    return sampleRate == o.sampleRate && same (offsetSamples, o.offsetSamples) && same (volumeGain, o.volumeGain) && same (panPosition, o.panPosition)
+        && same (lowCut, o.lowCut) && same (highCut, o.highCut) && same (polarity, o.polarity)
+        && same (slotGain, o.slotGain) && same (mixWeight, o.mixWeight) && same (easyMode, o.easyMode)
+        && same (easySliderPosition, o.easySliderPosition) && bassGain == o.bassGain && midGain == o.midGain
+        && trebleGain == o.trebleGain && sweepGain == o.sweepGain && sweepFrequency == o.sweepFrequency
+        && listenOn == o.listenOn && effectModeChanged == o.effectModeChanged && effectMode == o.effectMode
+        && slotGeneration == o.slotGeneration;
+}
+
+DSPmain::RenderInputs DSPmain::currentRenderInputs() const noexcept
+{
+    RenderInputs inputs;
+    inputs.sampleRate = sampleRate;
+    inputs.offsetSamples[0] = offsetSamples1;
+    inputs.offsetSamples[1] = offsetSamples2;
+    inputs.volumeGain[0] = volumeGain1.getGainLinear();
+    inputs.volumeGain[1] = volumeGain2.getGainLinear();
+    inputs.panPosition[0] = panPosition1;
+    inputs.panPosition[1] = panPosition2;
+    inputs.lowCut[0] = lowCutFrequency1;
+    inputs.lowCut[1] = lowCutFrequency2;
+    inputs.highCut[0] = highCutFrequency1;
+    inputs.highCut[1] = highCutFrequency2;
+    inputs.polarity[0] = polarity1;
+    inputs.polarity[1] = polarity2;
+    inputs.slotGain[0] = slotGain1.load();
+    inputs.slotGain[1] = slotGain2.load();
+    inputs.mixWeight[0] = mixWeight1.load();
+    inputs.mixWeight[1] = mixWeight2.load();
+    inputs.easyMode[0] = easyMode1;
+    inputs.easyMode[1] = easyMode2;
+    inputs.easySliderPosition[0] = easySliderPosition1;
+    inputs.easySliderPosition[1] = easySliderPosition2;
+    inputs.bassGain = bassGain;
+    inputs.midGain = midGain;
+    inputs.trebleGain = trebleGain;
+    inputs.sweepGain = sweepGain;
+    inputs.sweepFrequency = sweepFrequency;
+    inputs.listenOn = listenOn;
+    inputs.effectModeChanged = effectModeChanged;
+    inputs.effectMode = effectMode;
+    inputs.slotGeneration = slotGeneration;
+    return inputs;
 }
 
 //==============================================================================
@@ -204,11 +264,11 @@ void DSPmain::applyEffectModeRule()
     }
 }
 
-void DSPmain::applyPreparation()
+void DSPmain::applyPreparation (const juce::dsp::ProcessSpec& spec)
 {
-    sampleRate = owedSampleRate.load();
-    maximumBlockSize = owedBlockSize.load();
-    numChannels = owedChannels.load();
+    sampleRate = spec.sampleRate;
+    maximumBlockSize = spec.maximumBlockSize;
+    numChannels = spec.numChannels;
     monoSpec = { sampleRate, maximumBlockSize, 1 };
     stereoSpec = { sampleRate, maximumBlockSize, 2 };
 
@@ -242,148 +302,112 @@ void DSPmain::applyPreparation()
     exportGain.prepare (monoSpec);
 }
 
-bool DSPmain::applyOwedChanges()
+void DSPmain::applyOwedChanges()
 {
-    if (preparationOwed.exchange (false))
-        applyPreparation();
+    applyOwedChanges (owedParameters.exchange (0));
+}
 
-    const auto owed = owedParameters.exchange (0);
-
+void DSPmain::applyOwedChanges (juce::uint32 owed)
+{
     for (int i = 0; i < numEngineParameters; ++i)
         if ((owed & (1u << i)) != 0)
             mapParameter (i);
+}
 
-    return owed != 0;
+void DSPmain::markOwed (juce::uint32 bits) noexcept
+{
+    // Only the first change after a pass wakes the worker; the pass picks up every later one.
+    if (owedParameters.fetch_or (bits) == 0)
+        worker.wake();
 }
 
 void DSPmain::releaseEngine()
 {
-    while (applyOwedChanges())
-        renderLocked();
-
     engineLock.exit();
 
-    // A change that came in after the last check is the worker's.
-    if (owedParameters.load() != 0 || preparationOwed.load())
-        wakeWorker();
+    // A change that came in while the lock was held is the worker's.
+    if (owedParameters.load() != 0)
+        worker.wake();
 }
 
-void DSPmain::wakeWorker()
+bool DSPmain::bothSlotsReady() const noexcept
 {
-    if (! AudioBlockScope::isActive())
-        workOwed.signal();
+    using State = SlotContent::State;
+    const auto s1 = slotContent1.state, s2 = slotContent2.state;
+    return s1 != State::empty && s2 != State::empty && ! (s1 == State::notInstalled && s2 == State::notInstalled);
 }
 
-DSPmain::SlotChoice DSPmain::readSlotChoice (int slot) const noexcept
-{
-    const auto* params = slotParameters[slot == 1 ? 0 : 1];
-    SlotChoice choice;
-
-    for (int p = 0; p < numSlotParameters; ++p)
-        choice.values[p] = (int) params[p]->load();
-
-    return choice;
-}
-
-bool DSPmain::isMicrophoneInstalled (int cabinet, int microphone) const
-{
-    if (! juce::isPositiveAndBelow (cabinet, positionTokens->size()))
-        return false;
-
-    const auto& microphones = positionTokens->getReference (cabinet);
-    return juce::isPositiveAndBelow (microphone, microphones.size())
-        && ! microphones.getReference (microphone).isEmpty()
-        && microphones.getReference (microphone)[0].isNotEmpty();
-}
-
-int DSPmain::firstInstalledMicrophone (int cabinet) const
-{
-    for (int microphone = 0; microphone < numMicrophones; ++microphone)
-        if (isMicrophoneInstalled (cabinet, microphone))
-            return microphone;
-
-    return -1;
-}
-
-juce::int64 DSPmain::SlotChoice::key() const noexcept
-{
-    juce::int64 packed = 0;
-
-    // Each value in 12 bits of its own (offset into 0..4095).
-    for (auto value : values)
-        packed = (packed << 12) | (juce::int64) (juce::jlimit (-2048, 2047, value) + 2048);
-
-    return packed;
-}
-
+//==============================================================================
 void DSPmain::doOwedWork()
 {
+    const auto owed = owedParameters.exchange (0);
+
+    // A slot follows its parameters from the first block that asked for it on, whenever they
+    // change. A slot panel's load stays until then.
     for (int slot = 1; slot <= 2; ++slot)
-        if (loadAsked[slot - 1].load() && ! slotFields (slot).loaded.load())
-            loadSlot (slot);
+        if ((owed & slotChoiceBit (slot)) != 0 && slotWanted[slot - 1].load())
+            syncSlotWithParameters (slot);
 
-    if (owedParameters.load() != 0 || preparationOwed.load())
-    {
-        engineLock.enter();
-        releaseEngine();
-    }
-}
-
-void DSPmain::Worker::run()
-{
-    while (! threadShouldExit())
-    {
-        engine.workOwed.wait (workerPollMs);
-
-        if (threadShouldExit())
-            return;
-
-        // Everything owed when a waitForIdle asked is seen by a pass that starts after it.
-        const auto serving = engine.passRequests.load();
-        engine.doOwedWork();
-        engine.passesServed.store (serving);
-        engine.passFinished.signal();
-    }
+    engineLock.enter();
+    applyOwedChanges (owed);
+    renderIfDue();
+    releaseEngine();
 }
 
 bool DSPmain::waitForIdle (int timeoutMs)
 {
-    jassert (! AudioBlockScope::isActive() && juce::Thread::getCurrentThread() != &worker);
+    jassert (! AudioBlockScope::isActive());
+    return worker.waitForIdle (timeoutMs);
+}
 
-    const auto request = ++passRequests;
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    workOwed.signal();
-
-    while (passesServed.load() < request)
-    {
-        const auto now = juce::Time::getMillisecondCounter();
-
-        if (now >= deadline)
-            return false;
-
-        passFinished.wait ((int) juce::jmin<juce::uint32> (deadline - now, 50));
-    }
-
-    return true;
+bool DSPmain::hasWorkOwed()
+{
+    return owedParameters.load() != 0 || renderDeferred.load() || isImpulseResponsePending();
 }
 
 //==============================================================================
-void DSPmain::prepare (const juce::dsp::ProcessSpec& spec)
+void DSPmain::rebuildConvolutionFor (int blockSize)
 {
-    // Hosts never prepare while a block runs, so the convolution needs no guard here.
-    convolution.prepare (spec);
+    const auto headSize = convolutionHeadSizeFor (blockSize);
 
-    owedSampleRate.store (spec.sampleRate);
-    owedBlockSize.store (spec.maximumBlockSize);
-    owedChannels.store (spec.numChannels);
-    preparationOwed.store (true);
-
-    // Inside a block (a block-size change) the worker applies it; the convolution goes on with
-    // its impulse response meanwhile.
-    if (AudioBlockScope::isActive())
+    if (convolution != nullptr && headSize == convolutionHeadSize)
         return;
 
+    // A new partitioning needs a new convolution. It gets the response heard so far before it is
+    // prepared, so the first block after the preparation already plays through it.
+    auto fresh = std::make_unique<juce::dsp::Convolution> (juce::dsp::Convolution::NonUniform { headSize }, convolutionQueue);
+
+    if (anythingPublished)
+    {
+        juce::AudioBuffer<float> copy;
+        copy.makeCopyOf (lastPublishedIR);
+        fresh->loadImpulseResponse (std::move (copy), irSampleRate, juce::dsp::Convolution::Stereo::yes,
+                                    juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+    }
+
+    convolution = std::move (fresh);
+    convolutionHeadSize = headSize;
+}
+
+void DSPmain::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    jassert (! AudioBlockScope::isActive());
     engineLock.enter();
+
+    rebuildConvolutionFor ((int) spec.maximumBlockSize);
+    convolution->prepare (spec);
+
+    preparedBlockSize.store ((int) spec.maximumBlockSize);
+    crossFadeSamples.store ((int) std::ceil (spec.sampleRate * crossFadeSeconds));
+    samplesSinceHandOver.store (0);
+    handOverOpen.store (true);
+
+    applyPreparation (spec);
+
+    // A render that waited for the gate can go now.
+    if (renderDeferred.exchange (false))
+        worker.wake();
+
     releaseEngine();
 }
 
@@ -395,14 +419,16 @@ void DSPmain::parameterChanged (const juce::String& parameterID, float)
     {
         if (parameterID == ids[(size_t) i])
         {
-            owedParameters.fetch_or (1u << i);
+            markOwed (1u << i);
+            return;
+        }
+    }
 
-            // The message thread wakes the worker at once; any other thread (the audio thread
-            // above all, also outside its block, where hosts deliver automation) leaves it to
-            // the worker's poll, so that it never touches the event's mutex.
-            if (juce::MessageManager::existsAndIsCurrentThread())
-                wakeWorker();
-
+    for (int slot = 1; slot <= 2; ++slot)
+    {
+        if (slotChoiceIds[slot - 1].contains (parameterID))
+        {
+            markOwed (slotChoiceBit (slot));
             return;
         }
     }
@@ -419,121 +445,207 @@ void DSPmain::renderIR()
 //==============================================================================
 void DSPmain::processBlock (juce::AudioBuffer<float>& buffer)
 {
-    // The worker loads a slot that has never been loaded; the blocks only ask.
-    for (int slot = 0; slot < 2; ++slot)
-        if (! (slot == 0 ? slot1Loaded : slot2Loaded).load() && ! loadAsked[slot].load())
-            loadAsked[slot].store (true);
+    // The worker loads the slots; the first block asks for them.
+    if (! blockAskedForSlots.load() && ! blockAskedForSlots.exchange (true))
+    {
+        for (auto& wanted : slotWanted)
+            wanted.store (true);
 
-    if (pendingIRLock.tryEnter())
+        markOwed (slotChoiceBit (1) | slotChoiceBit (2));
+    }
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto since = samplesSinceHandOver.load (std::memory_order_relaxed) + numSamples;
+    samplesSinceHandOver.store (since, std::memory_order_relaxed);
+
+    if (! handOverOpen.load() && since >= crossFadeSamples.load (std::memory_order_relaxed))
+        handOverOpen.store (true);
+
+    if (handOverOpen.load() && pendingIRLock.tryEnter())
     {
         if (newIRPending)
         {
             // The convolution keeps the storage; the next render takes a new work buffer.
-            convolution.loadImpulseResponse (std::move (pendingIR), irSampleRate,
-                                             juce::dsp::Convolution::Stereo::yes,
-                                             juce::dsp::Convolution::Trim::no,
-                                             juce::dsp::Convolution::Normalise::no);
+            convolution->loadImpulseResponse (std::move (pendingIR), irSampleRate,
+                                              juce::dsp::Convolution::Stereo::yes,
+                                              juce::dsp::Convolution::Trim::no,
+                                              juce::dsp::Convolution::Normalise::no);
             newIRPending = false;
+            handOverOpen.store (false);
+            samplesSinceHandOver.store (0, std::memory_order_relaxed);
         }
 
         pendingIRLock.exit();
     }
 
+    // A render left for the gate can go now; the next block hands it over.
+    if (handOverOpen.load() && renderDeferred.load() && renderDeferred.exchange (false))
+        worker.wake();
+
+    // The convolution takes at most the prepared block size at a time.
+    const auto maxBlock = juce::jmax (1, preparedBlockSize.load (std::memory_order_relaxed));
     juce::dsp::AudioBlock<float> block (buffer);
-    convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+    for (int start = 0; start < numSamples; start += maxBlock)
+    {
+        auto part = block.getSubBlock ((size_t) start, (size_t) juce::jmin (maxBlock, numSamples - start));
+        convolution->process (juce::dsp::ProcessContextReplacing<float> (part));
+    }
 }
 
 //==============================================================================
-void DSPmain::loadSlot (int slot)
+bool DSPmain::syncSlotWithParameters (int slot)
 {
     jassert (! AudioBlockScope::isActive());
+    const auto wanted = slotLoader->wantedEntry (slot);
 
-    const auto index = slot == 1 ? 0 : 1;
-    const auto choice = readSlotChoice (slot);
-
-    if (slotFields (slot).loaded.load() || failedChoice[index].load() == choice.key())
-        return;
-
-    // A state from a machine with a larger library can name a cabinet or microphone that is not
-    // installed here: the slot plays what the slot panel would show in its place, and the
-    // parameters keep the stored choice.
-    const auto& v = choice.values;
-    auto cabinet = v[cabinets], microphone = v[microphones];
-
-    if (firstInstalledMicrophone (cabinet) < 0)
-        cabinet = slot == 1 ? 18 : 23;
-
-    // The slot panel's choice is the last microphone when the cabinet has none installed.
-    if (! isMicrophoneInstalled (cabinet, microphone))
     {
-        const auto first = firstInstalledMicrophone (cabinet);
-        microphone = first >= 0 ? first : numMicrophones - 1;
+        const juce::ScopedLock sl (engineLock);
+
+        if (slotFields (slot).content.holds (wanted))
+            return false;
     }
 
+    // Reading and decoding the entry happens outside the lock.
     juce::AudioBuffer<float> decoded;
-    const auto result = entryReader().read (cabinet, microphone, positionId (v[micAimZ], v[micAimX], v[micDegree]),
-                                            decoded, irLength);
+    const auto installed = entryReader().findEntryIndex (wanted.cabinet, wanted.microphone, wanted.position) >= 0;
+    const auto result = installed ? slotLoader->read (wanted, decoded, irLength) : IrEntryReader::Result::unavailable;
 
-    if (result != IrEntryReader::Result::decoded)
-        failedChoice[index].store (choice.key());
+    const juce::ScopedLock sl (engineLock);
 
-    if (result == IrEntryReader::Result::unavailable)
-        return;
+    // When the parameters moved on meanwhile, the change that moved them has asked for another
+    // pass; a load from the message thread may have brought this very entry already.
+    if (slotLoader->wantedEntry (slot) != wanted || slotFields (slot).content.holds (wanted))
+        return false;
+
+    commitSlot (slot, wanted, installed ? result : std::optional<IrEntryReader::Result>(), decoded);
+    return true;
+}
+
+void DSPmain::loadSlot (int slot)
+{
+    syncSlotWithParameters (slot);
 
     engineLock.enter();
     applyOwedChanges();
-
-    // A load from the message thread that finished meanwhile holds the newer choice.
-    if (! slotFields (slot).loaded.load())
-    {
-        commitSlot (slot, result, decoded);
-        renderLocked();
-    }
-
+    renderIfDue();
     releaseEngine();
 }
 
 void DSPmain::loadIR (int cabinetIndex, int microphoneIndex, const juce::String& positionIdText, const juce::String& slotText)
 {
     const auto slot = slotText == "1" ? 1 : 2;
+    const SlotEntry entry { cabinetIndex, microphoneIndex, positionIdText };
 
-    juce::AudioBuffer<float> decoded;
-    const auto result = entryReader().read (cabinetIndex, microphoneIndex, positionIdText, decoded, irLength);
-
-    if (result == IrEntryReader::Result::unavailable)
+    // A choice the library does not hold changes nothing.
+    if (entryReader().findEntryIndex (cabinetIndex, microphoneIndex, positionIdText) < 0)
         return;
+
+    slotWanted[slot - 1].store (true);
 
     engineLock.enter();
     applyOwedChanges();
-    commitSlot (slot, result, decoded);
+
+    if (slotFields (slot).content.holds (entry))
+    {
+        // Already there; only an offset that moved since is applied.
+        if (slotFields (slot).content.placedOffset != slotFields (slot).offsetSamples)
+            renderLocked();
+
+        releaseEngine();
+        return;
+    }
+
+    engineLock.exit();
+
+    juce::AudioBuffer<float> decoded;
+    const auto result = slotLoader->read (entry, decoded, irLength);
+
+    engineLock.enter();
+    applyOwedChanges();
+    commitSlot (slot, entry, result, decoded);
     renderLocked();
     releaseEngine();
+
 }
 
-void DSPmain::commitSlot (int slot, IrEntryReader::Result result, const juce::AudioBuffer<float>& decoded)
+void DSPmain::commitSlot (int slot, const SlotEntry& entry, std::optional<IrEntryReader::Result> result,
+                          juce::AudioBuffer<float>& decoded)
+{
+    using State = SlotContent::State;
+    auto fields = slotFields (slot);
+    auto& content = fields.content;
+    content.entry = entry;
+
+    if (! result.has_value())
+        content.state = State::notInstalled;
+    else if (*result == IrEntryReader::Result::decoded)
+        content.state = State::playing;
+    else
+        content.state = State::silent;
+
+    if (content.state == State::playing)
+    {
+        std::swap (content.audio, decoded);
+        fields.loaded.exchange (true);
+    }
+
+    placeSlot (slot);
+}
+
+void DSPmain::placeSlot (int slot)
 {
     auto fields = slotFields (slot);
+    auto& content = fields.content;
     fields.buffer.clear();
-
-    if (result != IrEntryReader::Result::decoded)
-        return;
 
     // The offset applies while the entry goes into the slot; an entry that does not fit behind
     // it is cut to the slot buffer.
-    const auto offset = juce::jlimit (0, irLength, fields.offsetSamples);
-    const auto count = juce::jmin (irLength - offset, decoded.getNumSamples());
+    if (content.state == SlotContent::State::playing)
+    {
+        const auto offset = juce::jlimit (0, irLength, fields.offsetSamples);
+        const auto count = juce::jmin (irLength - offset, content.audio.getNumSamples());
 
-    if (count > 0)
-        fields.buffer.copyFrom (0, offset, decoded, 0, 0, count);
+        if (count > 0)
+            fields.buffer.copyFrom (0, offset, content.audio, 0, 0, count);
+    }
 
-    fields.loaded.exchange (true);
+    content.placedOffset = fields.offsetSamples;
+    ++slotGeneration;
+}
+
+void DSPmain::renderIfDue()
+{
+    if (! bothSlotsReady())
+        return;
+
+    for (int slot = 1; slot <= 2; ++slot)
+        if (slotFields (slot).content.placedOffset != slotFields (slot).offsetSamples)
+            placeSlot (slot);
+
+    if (renderedOnce && currentRenderInputs() == renderedInputs)
+        return;
+
+    // The audio thread takes a new response once JUCE's cross-fade to the last one has run;
+    // rendered earlier, it would only be replaced by a newer one.
+    if (! handOverOpen.load() || isImpulseResponsePending())
+    {
+        renderDeferred.store (true);
+        return;
+    }
+
+    renderLocked();
 }
 
 //==============================================================================
 void DSPmain::renderLocked()
 {
-    if (! slot1Loaded.load() || ! slot2Loaded.load())
+    if (! bothSlotsReady())
         return;
+
+    for (int slot = 1; slot <= 2; ++slot)
+        if (slotFields (slot).content.placedOffset != slotFields (slot).offsetSamples)
+            placeSlot (slot);
 
     juce::ScopedNoDenormals noDenormals;
     const auto q = (float) filterQ;
@@ -703,6 +815,9 @@ void DSPmain::renderLocked()
     renderBuffer.applyGain (0.25f);
 
     publish();
+
+    renderedInputs = currentRenderInputs();
+    renderedOnce = true;
 }
 
 void DSPmain::resetEffectStates()
@@ -720,6 +835,9 @@ void DSPmain::takeRenderStorage()
 
 void DSPmain::publish()
 {
+    lastPublishedIR.makeCopyOf (renderBuffer, true);
+    anythingPublished = true;
+
     const juce::SpinLock::ScopedLockType sl (pendingIRLock);
 
     // The replaced buffer, a never-heard impulse response or the empty one a hand-over left,
@@ -734,7 +852,9 @@ bool DSPmain::copyExportImpulseResponse (juce::AudioBuffer<float>& destination)
     engineLock.enter();
 
     // The newest settings, even when the worker has not got to them yet.
-    while (applyOwedChanges())
+    applyOwedChanges();
+
+    if (! renderedOnce || ! (currentRenderInputs() == renderedInputs))
         renderLocked();
 
     const auto rendered = exportBufferRendered;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dsp/BiquadCascade.h"
+#include "dsp/EngineWorker.h"
+#include "dsp/SlotLoader.h"
 #include "library/IrEntryReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -8,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 
 class CiphManager;
 
@@ -16,45 +19,47 @@ class CiphManager;
     parameters, holds the two slot impulse responses, renders the combined stereo impulse response
     whenever a value or a slot changes and hands each finished one to the audio thread's convolution.
 
+    What a slot plays follows its parameters
+    ----------------------------------------
+    The first audio block asks for both slots; from then on (or from a slot panel's first load) the
+    engine loads the entry that a slot's cabinet, microphone and position parameters name
+    (SlotLoader, substitutes for what is not installed included) whenever they change, whoever
+    changed them: the editor, host automation or a restored state; the entry sits behind the slot's
+    offset, which follows its parameter too. An entry that cannot be read or decoded leaves its slot
+    silent; the other slot is still heard. A slot panel's loadIR for the entry the slot already holds
+    does no work.
+
     Threads and how they are kept apart
     -----------------------------------
     Changes come at once from the message thread (editor edits, slot loads), host threads
-    (automation, state restores) and the audio thread (automation delivered there, the block step,
-    a re-preparation after a block-size change). The audio thread only reads values, marks work as
-    owed, tries pendingIRLock, takes a finished impulse response and convolves: it never renders,
-    loads, allocates, touches a file or waits for a lock. Whether the calling thread is the audio
-    thread is answered by AudioBlockScope, which the processor's block sets.
+    (automation, state restores) and the audio thread (automation delivered there, the block step).
+    The audio thread only reads values, marks work as owed, wakes the worker, tries pendingIRLock,
+    takes a finished impulse response and convolves: it never renders, loads, allocates, touches a
+    file or waits for a lock. Whether the calling thread is the audio thread is answered by
+    AudioBlockScope, which the processor's block sets.
 
-    - The engine has a worker thread of its own, which does every piece of work that the audio
-      thread or a host thread marks as owed: the renders for parameter changes, the preparations
-      asked for inside a block and the lazy first loads of the two slots. It waits on workOwed,
-      which the message thread signals, and otherwise looks at the owed flags every
-      workerPollMs milliseconds (the audio thread never signals: the event takes a mutex).
-    - engineLock guards all of the engine's working data: the mapped values, the slot buffers, the
-      filters, the render's work buffers and exportBuffer. Only the worker and calls made on the
-      message thread (loadIR, renderIR, the copies for the export and for inspection) and a
-      preparation outside an audio block take it, and they may wait for it: nobody who holds it
-      makes anyone on the audio thread wait.
+    - The engine's worker (EngineWorker) does everything the audio thread or a host thread owes: it
+      brings the slots in line with their parameters, maps owed parameters and renders. It sleeps
+      until woken; a change wakes it only when nothing was owed before, so a burst of changes costs
+      one pass, and an idle engine never wakes.
+    - engineLock guards all of the engine's working data: the mapped values, the slot contents and
+      buffers, the filters, the render's work buffers and exportBuffer. The worker, calls made on the
+      message thread (loadIR, renderIR, the copies) and prepare take it and may wait for it; whoever
+      holds it renders at most once before letting go.
     - A parameter change on any thread sets its bit in owedParameters; whoever holds the engine
-      next maps every owed parameter from its current value and renders once for them before it
-      lets go, so the newest settings are the ones rendered and a burst of changes costs one
-      render. prepare stores the playback settings and raises preparationOwed the same way.
-    - Lazy first loads: while a slot has never been loaded, each block raises the slot's
-      loadAsked flag and the worker loads the slot from its parameters (archive, deciphering and
-      decoding before the lock, into a buffer of the load's own). When the slot was loaded by the
-      message thread meanwhile, that load holds the newer choice and the lazy one is dropped. A
-      lazy load that fails records the choice it tried (failedChoice) and is not tried again until
-      one of the slot's cabinet, microphone or position parameters changes.
-    - pendingIRLock guards the hand-over: pendingIR and newIRPending. A render swaps its finished
-      work buffer with pendingIR under it (so a replaced, never-heard impulse response gives its
-      storage back to the next render); the audio thread only tries it. JUCE's convolution takes
-      the handed-over buffer by move; the next render allocates a new work buffer, off the audio
-      thread.
+      next maps every owed parameter from its current value. A render whose inputs (mapped values,
+      slot contents, playback rate) equal those of the last one is skipped.
+    - Hand-over: pendingIRLock guards pendingIR and newIRPending; a render swaps its finished work
+      buffer with pendingIR under it, and the audio thread only tries it. JUCE's convolution
+      cross-fades to every new response on its own loader thread, so the audio thread hands over at
+      most one response per cross-fade; until the gate opens again the worker leaves owed renders for
+      later (renderDeferred), and the audio thread wakes it when the gate opens. So the newest
+      values are the ones rendered and no response is built only to be replaced. Explicit calls
+      (loadIR, renderIR, the export copy) render at once.
+    - Blocks larger than the prepared size run through the convolution as sub-blocks: nothing is
+      prepared inside an audio block.
     - The values the editor's timer reads (irPeak1, irPeak2, slotGain1, slotGain2, mixWeight1,
       mixWeight2) and the loaded flags are atomics.
-    - The export reads exportBuffer through copyExportImpulseResponse, which takes engineLock and
-      renders what is owed first, so it always gets the whole impulse response of the newest
-      settings.
     - Slot filters, tone filters and effect filters keep their designs in the JUCE filter objects;
       the render runs them through BiquadCascade and plain per-sample sections with the same
       arithmetic, which gives identical results several times faster.
@@ -63,8 +68,8 @@ class DSPmain : public juce::Component,
                 public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    /** Thread that builds the processor. Registers the 27 parameter listeners and starts the
-        worker. */
+    /** Thread that builds the processor. Registers the parameter listeners and starts the worker;
+        loads nothing. */
     DSPmain (juce::AudioProcessorValueTreeState& valueTreeState,
              juce::Array<juce::Array<juce::StringArray>>* positionTokens,
              juce::Array<juce::Array<int>>* microphoneEntryOffsets,
@@ -75,31 +80,31 @@ public:
     ~DSPmain() override;
 
     //==============================================================================
-    /** Thread that prepares playback, or the audio thread after a block-size change. Outside an
-        audio block the engine part is applied before it returns; inside one it is left to the
-        worker. */
+    /** Thread that prepares playback, never inside an audio block (hosts never prepare while a
+        block runs). Applies the playback settings before it returns; renders nothing. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    /** The block step, for a buffer of at most two channels: asks for the lazy slot loads, hands
-        a finished impulse response over and convolves. Audio thread; never waits, never
-        allocates. */
+    /** The block step, for a buffer of at most two channels and any number of samples: asks for the
+        slots, hands a finished impulse response over and convolves, in sub-blocks of at most the
+        prepared size. Audio thread; never waits, never allocates. */
     void processBlock (juce::AudioBuffer<float>& buffer);
 
-    /** The listener of the 27 engine parameters: marks the parameter as owed for the worker,
-        which maps its current value and renders. Any thread; never waits, never renders. */
+    /** The listener of the 27 engine parameters and of the slots' cabinet, microphone and position
+        parameters: marks the change as owed and wakes the worker. Any thread; never waits, never
+        renders. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     //==============================================================================
-    /** The lazy first load of a slot (1 or 2) from its current cabinet, microphone and position
-        parameters, as the worker makes it when a block asked for it. A cabinet that is not
-        installed is replaced by cabinet 18 in slot 1 and 23 in slot 2, a microphone that is not
-        installed by the cabinet's first installed one; the parameters keep their values. Does
-        nothing when the slot is loaded, or when its last lazy load failed and none of those
-        parameters changed since. Any thread but the audio thread. */
+    /** Brings a slot (1 or 2) in line with its parameters: when they name an entry (substitutes for
+        what is not installed included) other than the one the slot holds, reads it and puts it into
+        the slot, or silences the slot when it cannot be read; then renders if that is due. Any
+        thread but the audio thread. */
     void loadSlot (int slot);
 
     /** Loads the entry of the cabinet, microphone and position into a slot ("1" for slot 1, any
-        other text for slot 2) and renders. Message thread: waits for a render in progress. */
+        other text for slot 2) and renders. Does nothing for an entry the library does not hold, or
+        for the entry the slot already holds at its offset. Message thread: waits for a render in
+        progress. */
     void loadIR (int cabinetIndex, int microphoneIndex, const juce::String& positionId, const juce::String& slotText);
 
     /** Renders the combined impulse response from the slots and the current values and publishes
@@ -108,7 +113,8 @@ public:
 
     //==============================================================================
     /** Copies the left channel of the last render before its final scale into the buffer (one
-        channel of irLength samples). False while nothing has been rendered. Message thread. */
+        channel of irLength samples), rendering what is owed first. False while nothing has been
+        rendered. Message thread. */
     bool copyExportImpulseResponse (juce::AudioBuffer<float>& destination);
 
     /** Copies the impulse response waiting for the audio thread. False when none is pending. Any
@@ -122,16 +128,20 @@ public:
     /** True while a rendered impulse response waits for the audio thread. Any thread. */
     bool isImpulseResponsePending();
 
-    /** Waits until the worker has done everything owed when the call was made (renders, lazy
-        loads, preparations). False when that took longer than the time-out. Any thread but the
-        audio thread and the worker. */
+    /** True while anything is owed: a change not yet looked at, a render left for the next
+        hand-over, or a response waiting for the audio thread. Any thread. */
+    bool hasWorkOwed();
+
+    /** Waits until the worker has done everything owed when the call was made (slot loads, mapping,
+        the render unless it waits for the next hand-over). False when that took longer than the
+        time-out. Any thread but the audio thread and the worker. */
     bool waitForIdle (int timeoutMs = 10000);
 
     //==============================================================================
     /** Guards pendingIR and newIRPending. The audio thread only tries it. */
     juce::SpinLock pendingIRLock;
 
-    /** Any thread. Once true, never false again. */
+    /** Any thread. True once the slot has held a decoded entry; never false again. */
     std::atomic<bool> slot1Loaded { false }, slot2Loaded { false };
 
     /** Read by the editor's timer without a lock; written by the thread holding the engine. */
@@ -152,11 +162,33 @@ private:
     using Designs = juce::dsp::IIR::ArrayCoefficients<float>;
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
 
+    /** What a slot holds: the entry last put into it, its decoded audio from sample 0, and the
+        offset at which that audio sits in the slot buffer. */
+    struct SlotContent
+    {
+        enum class State
+        {
+            empty,          // nothing was put into the slot yet
+            playing,        // audio holds the entry
+            silent,         // the entry could not be read or decoded
+            notInstalled    // the library holds nothing for the entry the parameters name
+        };
+
+        SlotEntry entry;
+        State state = State::empty;
+        juce::AudioBuffer<float> audio;
+        int placedOffset = -1;
+
+        /** The slot holds what its entry gives: the entry's audio, or silence. */
+        bool holds (const SlotEntry& e) const noexcept { return state != State::empty && entry == e; }
+    };
+
     // The per-slot fields, reached by slot number so that the two slots share one code path.
     struct SlotFields
     {
         juce::AudioBuffer<float>& buffer;
         juce::AudioBuffer<float>& copy;
+        SlotContent& content;
         juce::dsp::Gain<float>& volumeGain;
         juce::dsp::ProcessorChain<SlotFilter, SlotFilter>& filters;
         int& offsetSamples;
@@ -172,65 +204,89 @@ private:
         std::atomic<bool>& loaded;
     };
 
-    // Indices into the engine parameter table, in listener order.
+    // Indices into the engine parameter table, in listener order, then the owed bits of the two
+    // slots' choices (cabinet, microphone, position).
     enum EngineParameter
     {
         offset1, offset2, volume1, volume2, pan1, pan2, bypass1, bypass2, mix,
         lowcut1, lowcut2, highcut1, highcut2, phase1, phase2, swap1, swap2,
         easySlider1, easySlider2, bass, mid, treble, freq, gain, listen, wowfx, magic,
-        numEngineParameters
+        numEngineParameters,
+        slotChoice1 = numEngineParameters, slotChoice2
     };
 
     static const std::array<const char*, numEngineParameters>& engineParameterIds();
+
+    static constexpr juce::uint32 slotChoiceBit (int slot) noexcept { return 1u << (slot == 1 ? slotChoice1 : slotChoice2); }
+
+    /** Every value a render depends on besides the slot buffers: a render whose inputs equal the
+        last render's gives the same response and is skipped. */
+    struct RenderInputs
+    {
+        double sampleRate = 0.0;
+        int offsetSamples[2] {};
+        float volumeGain[2] {}, panPosition[2] {}, lowCut[2] {}, highCut[2] {}, polarity[2] {};
+        float slotGain[2] {}, mixWeight[2] {};
+        bool easyMode[2] {};
+        int easySliderPosition[2] {};
+        float bassGain = 0.0f, midGain = 0.0f, trebleGain = 0.0f, sweepGain = 0.0f;
+        double sweepFrequency = 0.0;
+        bool listenOn = false, effectModeChanged = false;
+        int effectMode = 0;
+        juce::uint64 slotGeneration = 0;
+
+        bool operator== (const RenderInputs&) const noexcept;
+    };
 
     //==============================================================================
     // Everything below runs with engineLock held.
     void mapParameter (int index);
     void applyEffectModeRule();
-    void applyPreparation();
-    bool applyOwedChanges();
+    void applyPreparation (const juce::dsp::ProcessSpec& spec);
+    void applyOwedChanges();
+    void applyOwedChanges (juce::uint32 owed);
+    /** Puts an entry into a slot: its decoded audio, silence for an entry that could not be read or
+        decoded, or silence as not installed when there is no result. */
+    void commitSlot (int slot, const SlotEntry&, std::optional<IrEntryReader::Result>, juce::AudioBuffer<float>& decoded);
+    void placeSlot (int slot);
+    /** Both slots have been given what their entries hold, and at least one of them is in the
+        library: with nothing installed at all the engine stays out of the way. */
+    bool bothSlotsReady() const noexcept;
+    RenderInputs currentRenderInputs() const noexcept;
+
+    /** The worker's render: once both slots are ready, and only when the inputs changed and the
+        audio thread can take the response at its next block; otherwise it is left for later. */
+    void renderIfDue();
+
+    /** A render now, whatever the hand-over gate says (once both slots are ready). */
     void renderLocked();
-    void commitSlot (int slot, IrEntryReader::Result, const juce::AudioBuffer<float>& decoded);
     void publish();
     void takeRenderStorage();
     void resetEffectStates();
 
-    /** Lets go of engineLock after honouring every owed change. */
+    /** Lets go of engineLock, and wakes the worker when a change came in meanwhile. */
     void releaseEngine();
 
-    /** Everything owed, as the worker does it: the asked-for lazy loads, then the owed
-        preparation and parameter changes. Any thread but the audio thread. */
+    /** One pass of the worker: the slots in line with their parameters, then the owed mapping and
+        at most one render. */
     void doOwedWork();
 
-    /** Wakes the worker at once; on the audio thread it is left to the worker's poll. */
-    void wakeWorker();
+    /** Loads the slot's wanted entry when it differs from what the slot holds; no render. True
+        when the slot's content changed. Any thread but the audio thread; takes engineLock. */
+    bool syncSlotWithParameters (int slot);
 
-    /** A slot's cabinet, microphone and position parameters as the load reads them (truncated),
-        in the order of slotParameters. */
-    struct SlotChoice
-    {
-        int values[5] {};
-
-        /** All five packed into one value, to tell one choice from another. */
-        juce::int64 key() const noexcept;
-    };
-
-    SlotChoice readSlotChoice (int slot) const noexcept;
-
-    /** The catalogue holds the microphone's entries for the cabinet. */
-    bool isMicrophoneInstalled (int cabinet, int microphone) const;
-
-    /** The lowest installed microphone index of the cabinet, or -1 when none is installed (the
-        cabinet is then not installed). */
-    int firstInstalledMicrophone (int cabinet) const;
-
-    static constexpr int numMicrophones = 12;
+    /** Marks owed bits; wakes the worker when nothing was owed before. Any thread. */
+    void markOwed (juce::uint32 bits) noexcept;
 
     float readValue (int index) const noexcept;
     int readInt (int index) const noexcept;
     bool readSwitch (int index) const noexcept;
     SlotFields slotFields (int slot) noexcept;
     IrEntryReader entryReader() const;
+
+    /** A new convolution for the partitioning that suits the block size, holding the last
+        rendered response. Thread that prepares, with engineLock held. */
+    void rebuildConvolutionFor (int maximumBlockSize);
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& valueTreeState;
@@ -244,7 +300,13 @@ private:
     juce::uint32 numChannels = 1;
 
     juce::AudioBuffer<float> slotBuffer1, slotBuffer2;
-    juce::dsp::Convolution convolution;
+
+    // The loader thread that JUCE's convolution builds its engines on; it outlives every
+    // convolution made with it.
+    juce::dsp::ConvolutionMessageQueue convolutionQueue;
+    std::unique_ptr<juce::dsp::Convolution> convolution;
+    int convolutionHeadSize = -1;
+
     juce::dsp::Gain<float> volumeGain1, volumeGain2;
     juce::dsp::ProcessorChain<SlotFilter, SlotFilter> slotFilters1, slotFilters2;
     int offsetSamples1 = 0, offsetSamples2 = 0;
@@ -288,42 +350,37 @@ private:
     juce::dsp::ProcessSpec monoSpec { 44100.0, 512, 1 }, stereoSpec { 44100.0, 512, 2 };
 
     // The render's work buffers, allocated once: the slot copies and the stereo result, which is
-    // swapped with pendingIR when it is published.
-    juce::AudioBuffer<float> slotCopy1, slotCopy2, renderBuffer;
+    // swapped with pendingIR when it is published; and a copy of the last published response, for
+    // a convolution that has to be built anew.
+    juce::AudioBuffer<float> slotCopy1, slotCopy2, renderBuffer, lastPublishedIR;
+    bool anythingPublished = false;
+
+    SlotContent slotContent1, slotContent2;
+    juce::uint64 slotGeneration = 0;
+    RenderInputs renderedInputs;
+    bool renderedOnce = false;
 
     //==============================================================================
     juce::CriticalSection engineLock;
     std::atomic<juce::uint32> owedParameters { 0 };
-    std::atomic<bool> preparationOwed { false };
-    std::atomic<double> owedSampleRate { 44100.0 };
-    std::atomic<juce::uint32> owedBlockSize { 512 }, owedChannels { 1 };
 
-    // Lazy loads: raised by the blocks while a slot has never been loaded; the key of the slot
-    // choice whose lazy load failed last (-1: none).
-    std::atomic<bool> loadAsked[2] { { false }, { false } };
-    std::atomic<juce::int64> failedChoice[2] { { -1 }, { -1 } };
+    // A slot follows its parameters once a block or a slot panel asked for it.
+    std::atomic<bool> slotWanted[2] { { false }, { false } };
+    std::atomic<bool> blockAskedForSlots { false };
+
+    // The hand-over gate, kept by the audio thread: closed by a hand-over until JUCE's cross-fade
+    // to it has had time to run, open again after that many samples or a new preparation.
+    std::atomic<bool> handOverOpen { true };
+    std::atomic<bool> renderDeferred { false };
+    std::atomic<juce::int64> samplesSinceHandOver { 0 };
+    std::atomic<int> crossFadeSamples { 2400 };
+    std::atomic<int> preparedBlockSize { 512 };
 
     std::array<std::atomic<float>*, numEngineParameters> parameterValues {};
-    std::atomic<float>* slotParameters[2][5] {};
+    juce::StringArray slotChoiceIds[2];
 
-    //==============================================================================
-    /** How often the worker looks at the owed flags when nobody wakes it. */
-    static constexpr int workerPollMs = 5;
-
-    juce::WaitableEvent workOwed, passFinished;
-
-    // waitForIdle's hand-shake: a request counts up; each pass of the worker records the count it
-    // started from once it has finished.
-    std::atomic<juce::uint64> passRequests { 0 }, passesServed { 0 };
-
-    struct Worker : public juce::Thread
-    {
-        explicit Worker (DSPmain& e) : juce::Thread ("Tarnwick engine worker"), engine (e) {}
-        void run() override;
-        DSPmain& engine;
-    };
-
-    Worker worker { *this };
+    std::unique_ptr<SlotLoader> slotLoader;
+    EngineWorker worker { [this] { doOwedWork(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DSPmain)
 };

@@ -44,17 +44,11 @@ void PluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 
 void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // Whatever this thread does until the block ends (a re-preparation, parameter changes) is
-    // the audio thread's: the engine leaves the heavy part of it to its worker.
+    // Whatever this thread does until the block ends (parameter changes above all) is the audio
+    // thread's: the engine leaves the heavy part of it to its worker. A block of another size than
+    // the prepared one is no reason to prepare again: the engine runs a larger one in sub-blocks.
     const AudioBlockScope audioBlock;
     const auto numSamples = buffer.getNumSamples();
-
-    // An empty block would prepare the convolution for blocks of 0 samples, which it cannot take.
-    if (numSamples > 0 && (double) numSamples != blockSize)
-    {
-        blockSize = numSamples;
-        prepareToPlay (currentSampleRate, numSamples);
-    }
 
     juce::ScopedNoDenormals noDenormals;
 

@@ -8,19 +8,21 @@
 
 using namespace EngineRig;
 
-// The test executable is linked with --wrap for malloc, calloc and realloc (see CMakeLists.txt), so
-// that JUCE's heap blocks are counted along with operator new.
+// The test executable is linked with --wrap for malloc, calloc, realloc and free (see
+// CMakeLists.txt), so that JUCE's heap blocks are counted along with operator new and delete.
 extern "C"
 {
     void* __real_malloc (std::size_t);
     void* __real_calloc (std::size_t, std::size_t);
     void* __real_realloc (void*, std::size_t);
+    void __real_free (void*);
 }
 
 namespace
 {
-    // The counter of the thread that asks for counting, or none.
+    // The counters of the thread that asks for counting, or none.
     thread_local std::atomic<int>* allocationCounter = nullptr;
+    thread_local std::atomic<int>* freeCounter = nullptr;
 
     void noteAllocation() noexcept
     {
@@ -28,10 +30,25 @@ namespace
             counter->fetch_add (1, std::memory_order_relaxed);
     }
 
+    void noteFree (void* p) noexcept
+    {
+        if (auto* counter = freeCounter; counter != nullptr && p != nullptr)
+            counter->fetch_add (1, std::memory_order_relaxed);
+    }
+
     struct ScopedAllocationCount
     {
-        explicit ScopedAllocationCount (std::atomic<int>& counter) { allocationCounter = &counter; }
-        ~ScopedAllocationCount()                                   { allocationCounter = nullptr; }
+        explicit ScopedAllocationCount (std::atomic<int>& allocations) { allocationCounter = &allocations; }
+        ScopedAllocationCount (std::atomic<int>& allocations, std::atomic<int>& frees)
+        {
+            allocationCounter = &allocations;
+            freeCounter = &frees;
+        }
+        ~ScopedAllocationCount()
+        {
+            allocationCounter = nullptr;
+            freeCounter = nullptr;
+        }
     };
 }
 
@@ -40,6 +57,7 @@ extern "C"
     void* __wrap_malloc (std::size_t size)                  { noteAllocation(); return __real_malloc (size); }
     void* __wrap_calloc (std::size_t count, std::size_t size) { noteAllocation(); return __real_calloc (count, size); }
     void* __wrap_realloc (void* p, std::size_t size)        { noteAllocation(); return __real_realloc (p, size); }
+    void __wrap_free (void* p)                              { noteFree (p); __real_free (p); }
 }
 
 void* operator new (std::size_t size)
@@ -52,8 +70,8 @@ void* operator new (std::size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete (void* p) noexcept              { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p) noexcept              { noteFree (p); __real_free (p); }
+void operator delete (void* p, std::size_t) noexcept { noteFree (p); __real_free (p); }
 
 namespace
 {
@@ -86,8 +104,10 @@ namespace
 
 // A host runs blocks at real-time pace on two threads of its pool in turn and automates "pan1" on
 // the audio thread before every block, as JUCE's VST3 client does; the message loop runs meanwhile.
-// Neither the blocks nor the parameter changes allocate (a render there would), and the response
-// that ends up in the convolution is the one of the last value.
+// The blocks change their size on the way (shorter ones, as at the end of an export, and longer
+// ones than the host prepared for). Neither the blocks nor the parameter changes allocate or free
+// (a render or a preparation there would), and the response that ends up in the convolution is the
+// one of the last value.
 TEST (EngineAllocation, PacedBlocksOnTwoAudioThreadsUnderAutomationNeverAllocate)
 {
     Rig rig;
@@ -97,11 +117,16 @@ TEST (EngineAllocation, PacedBlocksOnTwoAudioThreadsUnderAutomationNeverAllocate
     ASSERT_TRUE (rig.engine().slot1Loaded.load() && rig.engine().slot2Loaded.load());
 
     {
-        std::atomic<int> sanity { 0 };
-        ScopedAllocationCount counting (sanity);
-        juce::AudioBuffer<float> probe (2, 100);
-        auto object = std::make_unique<int> (1);
+        std::atomic<int> sanity { 0 }, sanityFrees { 0 };
+        ScopedAllocationCount counting (sanity, sanityFrees);
+
+        {
+            juce::AudioBuffer<float> probe (2, 100);
+            auto object = std::make_unique<int> (1);
+        }
+
         ASSERT_GE (sanity.load(), 2);
+        ASSERT_GE (sanityFrees.load(), 2);
     }
 
     auto* pan = processor.valueTreeState.getParameter ("pan1");
@@ -113,15 +138,17 @@ TEST (EngineAllocation, PacedBlocksOnTwoAudioThreadsUnderAutomationNeverAllocate
         processor.prepareToPlay (48000.0, blockSize);
         rig.silentBlock (2, blockSize);
 
+        // Sizes the blocks take in turn: the prepared one, shorter ones and longer ones.
+        const int sizes[] = { blockSize, blockSize / 2 + 1, blockSize, 3 * blockSize + 5, blockSize - 1, 2 * blockSize };
         const auto numBlocks = 48000 / blockSize;
         const auto blockDuration = std::chrono::microseconds (1000000 * blockSize / 48000);
         const auto start = std::chrono::steady_clock::now();
-        std::atomic<int> nextBlock { 0 }, blockAllocations { 0 }, changeAllocations { 0 }, changesRendered { 0 };
+        std::atomic<int> nextBlock { 0 }, blockAllocations { 0 }, blockFrees { 0 }, changeAllocations { 0 }, changesRendered { 0 };
         std::atomic<bool> finished { false };
 
         auto audioThread = [&] (int parity)
         {
-            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::AudioBuffer<float> buffer (2, 3 * blockSize + 5);
             juce::MidiBuffer midi;
             juce::Random random (parity + 1);
             bool wasPending = false;
@@ -133,11 +160,14 @@ TEST (EngineAllocation, PacedBlocksOnTwoAudioThreadsUnderAutomationNeverAllocate
 
                 std::this_thread::sleep_until (start + b * blockDuration);
 
-                for (int channel = 0; channel < 2; ++channel)
-                    for (int i = 0; i < blockSize; ++i)
-                        buffer.setSample (channel, i, random.nextFloat() * 0.2f - 0.1f);
-
                 const auto last = blockSize == 256 && b == numBlocks - 1;
+                const auto size = last ? blockSize : sizes[(size_t) b % std::size (sizes)];
+                juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, size);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < size; ++i)
+                        block.setSample (channel, i, random.nextFloat() * 0.2f - 0.1f);
+
                 const auto value = pan->convertTo0to1 (last ? lastPan : -(float) (b % 51));
 
                 {
@@ -146,8 +176,8 @@ TEST (EngineAllocation, PacedBlocksOnTwoAudioThreadsUnderAutomationNeverAllocate
                 }
 
                 {
-                    ScopedAllocationCount counting (blockAllocations);
-                    processor.processBlock (buffer, midi);
+                    ScopedAllocationCount counting (blockAllocations, blockFrees);
+                    processor.processBlock (block, midi);
                 }
 
                 // Renders happen meanwhile: the worker hands them over between blocks.
@@ -167,6 +197,7 @@ TEST (EngineAllocation, PacedBlocksOnTwoAudioThreadsUnderAutomationNeverAllocate
 
         watcher.join();
         EXPECT_EQ (blockAllocations.load(), 0) << blockSize << "-sample blocks";
+        EXPECT_EQ (blockFrees.load(), 0) << blockSize << "-sample blocks, frees";
         EXPECT_EQ (changeAllocations.load(), 0) << blockSize << "-sample blocks, parameter changes";
         EXPECT_GT (changesRendered.load(), 0) << blockSize << "-sample blocks";
     }

@@ -164,9 +164,11 @@ TEST (EngineRender, SwitchingAnEffectOffRestoresTheFlatPath)
     rig.processor->prepareToPlay (48000.0, 512);
     rig.loadBothSlots();
     const auto before = rig.pendingIR();
+    rig.silentBlock();
 
     rig.set ("magic", 1.0f);
     const auto withMagic = rig.pendingIR();
+    rig.silentBlock();
     rig.set ("magic", 0.0f);
     const auto after = rig.pendingIR();
 
@@ -245,7 +247,9 @@ TEST (EngineRender, RenderBeforeTheFirstPrepareIsSilentAndSafe)
 }
 
 //==============================================================================
-TEST (EngineRender, OnlyTheEngineParametersRender)
+// A render follows the 27 engine parameters, and the slots' cabinet, microphone and position
+// parameters when they name another entry; nothing else renders.
+TEST (EngineRender, OnlyTheEngineParametersAndNewEntriesRender)
 {
     Rig rig;
     rig.processor->prepareToPlay (48000.0, 512);
@@ -257,6 +261,11 @@ TEST (EngineRender, OnlyTheEngineParametersRender)
                                         "lowcut1", "lowcut2", "highcut1", "highcut2", "phase1", "phase2", "swap1", "swap2",
                                         "easySlider1", "easySlider2", "bass", "mid", "treble", "freq", "gain", "listen",
                                         "wowfx", "magic" };
+
+    // Every position is installed, so a flipped position names another entry. A flipped cabinet
+    // names one that is not installed, whose substitute is the cabinet already playing; so does
+    // slot 1's flipped microphone (11), while slot 2's (0) is installed.
+    const juce::StringArray newEntryIds { "micAimX1", "micAimZ1", "micDegree1", "micAimX2", "micAimZ2", "micDegree2", "microphones2" };
     int rendering = 0;
 
     for (auto* parameter : rig.processor->getParameters())
@@ -269,7 +278,7 @@ TEST (EngineRender, OnlyTheEngineParametersRender)
         ASSERT_TRUE (rig.engine().waitForIdle());
         const auto rendered = rig.engine().isImpulseResponsePending();
 
-        EXPECT_EQ (rendered, engineIds.contains (id)) << id;
+        EXPECT_EQ (rendered, engineIds.contains (id) || newEntryIds.contains (id)) << id;
         rendering += rendered ? 1 : 0;
 
         parameter->setValueNotifyingHost (original);
@@ -277,27 +286,29 @@ TEST (EngineRender, OnlyTheEngineParametersRender)
         ASSERT_FALSE (rig.engine().isImpulseResponsePending()) << id;
     }
 
-    EXPECT_EQ (rendering, 27);
+    EXPECT_EQ (rendering, engineIds.size() + newEntryIds.size());
 }
 
-TEST (EngineRender, NothingRendersBeforeBothSlotsAreLoaded)
+// A slot that cannot load is silent and the other slot is heard: here slot 2's cabinet is not
+// installed, and neither is its substitute.
+TEST (EngineRender, ASlotThatCannotLoadIsSilentAndTheOtherIsHeard)
 {
-    // Only slot 1's cabinet is installed: slot 2 can never load by itself.
     Rig rig ([] (const juce::File& folder) { writeKnownArchive (folder, defaultCabinet1, { knownMicrophone (defaultCabinet1, 0) }); });
     rig.processor->prepareToPlay (48000.0, 512);
+    rig.set ("pan1", 50.0f);
 
-    for (int i = 0; i < 3; ++i)
-        rig.silentBlock();
+    const auto one = slotFiltered (defaultSlot (1), 48000.0);
+    juce::AudioBuffer<float> slotOneAlone (2, DSPmain::irLength);
+    slotOneAlone.clear();
+    slotOneAlone.copyFrom (1, 0, one, 0, 0, DSPmain::irLength);
+    slotOneAlone.applyGain (0.25f);
 
+    EXPECT_LT (worstDifferenceAfterSettling (*rig.processor, slotOneAlone, 2), 2.0e-5f);
     EXPECT_TRUE (rig.engine().slot1Loaded.load());
     EXPECT_FALSE (rig.engine().slot2Loaded.load());
-    EXPECT_FALSE (rig.engine().isImpulseResponsePending());
 
-    rig.set ("pan1", 50.0f);
+    // Slot 2 from another cabinet once it is there: the render uses every value set before it.
     rig.set ("bypass2", 1.0f);
-    EXPECT_FALSE (rig.engine().isImpulseResponsePending());
-
-    // Slot 2 from another cabinet: the first render uses every value set before it.
     writeKnownArchive (rig.folders.irFolder(), defaultCabinet2, { knownMicrophone (defaultCabinet2, 8) });
     rig.processor->cabinetUsesDefaultArchive.set (defaultCabinet2, false);
     rig.processor->microphoneEntryOffsets.getReference (defaultCabinet2).set (defaultMicrophone2, 1);
@@ -305,7 +316,7 @@ TEST (EngineRender, NothingRendersBeforeBothSlotsAreLoaded)
     rig.engine().loadIR (defaultCabinet2, defaultMicrophone2, defaultPosition2, "2");
 
     const auto ir = rig.pendingIR();
-    const auto one = slotFiltered (defaultSlot (1), 48000.0);
+    EXPECT_TRUE (rig.engine().slot2Loaded.load());
     EXPECT_EQ (peakOf (ir, 0), 0.0f);
     EXPECT_LT (maxDifference (ir, 1, one, 0, DSPmain::irLength, 0.25f), 1.0e-6f);
 }
@@ -318,9 +329,18 @@ TEST (EngineHandOver, WaitsWhileTheLockIsHeld)
     rig.loadBothSlots();
     ASSERT_TRUE (rig.engine().isImpulseResponsePending());
 
-    rig.engine().pendingIRLock.enter();
-    rig.silentBlock();
-    rig.engine().pendingIRLock.exit();
+    {
+        const juce::SpinLock::ScopedLockType held (rig.engine().pendingIRLock);
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < 3; ++i)
+        {
+            block.clear();
+            rig.processor->processBlock (block, midi);
+        }
+    }
+
     EXPECT_TRUE (rig.engine().isImpulseResponsePending());
 
     rig.silentBlock();
@@ -347,6 +367,7 @@ TEST (EngineHandOver, OfTwoRendersWithoutABlockOnlyTheSecondIsHeard)
     rig.set ("pan1", -50.0f);
     const auto first = rig.pendingIR();
     rig.set ("bypass2", 1.0f);
+    rig.engine().renderIR();
     const auto second = rig.pendingIR();
     ASSERT_GT (maxDifference (first, 1, second, 1, DSPmain::irLength), 1.0e-3f);
 

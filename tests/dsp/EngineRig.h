@@ -185,20 +185,31 @@ namespace EngineRig
             return ir;
         }
 
-        /** Runs silent blocks as a host would, letting the engine's worker finish what they ask
-            for (the lazy slot loads) and what was owed before, so that afterwards the newest
-            impulse response has been handed over. */
+        /** Runs silent blocks as a host would until the engine has nothing owed: the worker has
+            done what the blocks asked for (the slot loads) and what was owed before, and the newest
+            impulse response has been handed over. Then runs on until JUCE's cross-fade to it has
+            had its time, so that the next change is rendered at once. */
         void silentBlock (int channels = 2, int numSamples = 512)
         {
             juce::AudioBuffer<float> buffer (channels, numSamples);
             juce::MidiBuffer midi;
 
-            for (int pass = 0; pass < 2; ++pass)
+            const auto run = [&]
             {
                 ASSERT_TRUE (engine().waitForIdle());
                 buffer.clear();
                 processor->processBlock (buffer, midi);
-            }
+            };
+
+            for (int pass = 0; pass < 2 || (engine().hasWorkOwed() && pass < 400); ++pass)
+                run();
+
+            ASSERT_FALSE (engine().hasWorkOwed());
+
+            const auto fadeBlocks = (int) std::ceil (0.05 * processor->currentSampleRate / numSamples) + 1;
+
+            for (int pass = 0; pass < fadeBlocks; ++pass)
+                run();
         }
 
         TestFolders folders;

@@ -169,7 +169,7 @@ TEST (LoadIR, EntriesOfTheFallbackArchive)
 }
 
 //==============================================================================
-TEST (LoadIR, FailuresThatLeaveTheSlotAlone)
+TEST (LoadIR, ChoicesTheLibraryDoesNotHoldLeaveTheSlotAlone)
 {
     Rig rig ([] (const juce::File& folder)
     {
@@ -198,17 +198,41 @@ TEST (LoadIR, FailuresThatLeaveTheSlotAlone)
         EXPECT_EQ (maxDifference (slotOf (rig, 1), 0, before, 0, DSPmain::irLength), 0.0f) << c.name;
     }
 
-    // The archive replaced after the scan by one without the entry.
-    writeKnownArchive (rig.folders.irFolder(), defaultCabinet1, { knownMicrophone (defaultCabinet1, 0) });
-    rig.engine().loadIR (defaultCabinet1, 8, "Z00_XC00_W00", "1");
-    EXPECT_FALSE (rig.engine().isImpulseResponsePending());
-    EXPECT_EQ (maxDifference (slotOf (rig, 1), 0, before, 0, DSPmain::irLength), 0.0f);
+}
 
-    // The archive removed after the scan.
-    ASSERT_TRUE (rig.folders.irFolder().getChildFile (getCabinetFileName (defaultCabinet1) + ".cab").deleteFile());
-    rig.engine().loadIR (defaultCabinet1, 0, "Z00_XC00_W00", "1");
-    EXPECT_FALSE (rig.engine().isImpulseResponsePending());
-    EXPECT_EQ (maxDifference (slotOf (rig, 1), 0, before, 0, DSPmain::irLength), 0.0f);
+// The library held the entry when the processor was built, but the archive was replaced or removed
+// since: the slot is silent, and the response is rendered with the other slot alone.
+TEST (LoadIR, AnEntryThatCanNoLongerBeReadSilencesTheSlot)
+{
+    enum class Damage { replacedWithoutTheEntry, removed };
+
+    for (const auto damage : { Damage::replacedWithoutTheEntry, Damage::removed })
+    {
+        Rig rig ([] (const juce::File& folder)
+        {
+            writeKnownArchive (folder, defaultCabinet1, { knownMicrophone (defaultCabinet1, 0), knownMicrophone (defaultCabinet1, 8) });
+            writeKnownArchive (folder, defaultCabinet2, { knownMicrophone (defaultCabinet2, 8) });
+        });
+
+        rig.processor->prepareToPlay (48000.0, 512);
+        rig.loadBothSlots();
+        rig.silentBlock();
+
+        const auto archive = rig.folders.irFolder().getChildFile (getCabinetFileName (defaultCabinet1) + ".cab");
+
+        if (damage == Damage::removed)
+            ASSERT_TRUE (archive.deleteFile());
+        else
+            writeKnownArchive (rig.folders.irFolder(), defaultCabinet1, { knownMicrophone (defaultCabinet1, 0) });
+
+        rig.engine().loadIR (defaultCabinet1, 8, "Z00_XC00_W00", "1");
+        EXPECT_EQ (slotOf (rig, 1).getMagnitude (0, 0, DSPmain::irLength), 0.0f);
+
+        const auto ir = rig.pendingIR();
+        const auto two = slotFiltered (defaultSlot (2), 48000.0);
+        EXPECT_LT (maxDifference (ir, 0, two, 0, DSPmain::irLength, 0.125f), 1.0e-6f);
+        EXPECT_LT (maxDifference (ir, 1, two, 0, DSPmain::irLength, 0.125f), 1.0e-6f);
+    }
 }
 
 TEST (LoadIR, AnUndecodableEntrySilencesALoadedSlot)
