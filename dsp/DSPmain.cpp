@@ -1,5 +1,6 @@
 #include "dsp/DSPmain.h"
 #include "dsp/AudioBlockScope.h"
+#include "dsp/ConvolutionPartition.h"
 #include "library/CiphManager.h"
 #include "dsp/EngineCurves.h"
 #include "dsp/ParameterIds.h"
@@ -9,10 +10,6 @@ namespace
 {
     // JUCE's convolution cross-fades from one response to the next over this time.
     constexpr double crossFadeSeconds = 0.05;
-
-    // The partitioning of the convolution for a prepared block size: the head size of JUCE's
-    // non-uniform partitioning, or 0 for uniform.
-    int convolutionHeadSizeFor (int) { return 0; }
     // A flat design: a peak of gain factor 1 passes the signal unchanged.
     std::array<float, 6> flatDesign (double sampleRate, float frequency)
     {
@@ -368,7 +365,7 @@ bool DSPmain::hasWorkOwed()
 //==============================================================================
 void DSPmain::rebuildConvolutionFor (int blockSize)
 {
-    const auto headSize = convolutionHeadSizeFor (blockSize);
+    const auto headSize = convolutionPartitionFor (blockSize).headSizeInSamples;
 
     if (convolution != nullptr && headSize == convolutionHeadSize)
         return;

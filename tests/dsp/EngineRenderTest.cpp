@@ -374,6 +374,57 @@ TEST (EngineHandOver, OfTwoRendersWithoutABlockOnlyTheSecondIsHeard)
     EXPECT_LT (worstDifferenceAfterSettling (*rig.processor, second, 2), 2.0e-5f);
 }
 
+// A block longer than the prepared size runs through the convolution in pieces, and a shorter one
+// as it is: the output is the same as for the same audio in blocks of the prepared size, for every
+// partitioning the engine picks.
+TEST (EngineHandOver, BlocksOfAnySizeSoundLikeBlocksOfThePreparedSize)
+{
+    for (const auto prepared : { 64, 256, 1024 })
+    {
+        Rig steady, uneven;
+
+        // Both play the default response in full, JUCE's cross-fade to it over.
+        for (auto* rig : { &steady, &uneven })
+        {
+            rig->processor->prepareToPlay (48000.0, prepared);
+            rig->silentBlock (2, prepared);
+            ASSERT_LT (worstDifferenceAfterSettling (*rig->processor, defaultImpulseResponse (48000.0), 2, prepared), 2.0e-5f);
+        }
+
+        constexpr int total = 24000;
+        juce::AudioBuffer<float> input (2, total);
+        juce::Random random (7);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < total; ++i)
+                input.setSample (channel, i, random.nextFloat() * 0.5f - 0.25f);
+
+        const auto play = [&input] (Rig& rig, const std::vector<int>& sizes)
+        {
+            juce::AudioBuffer<float> output;
+            output.makeCopyOf (input);
+            juce::MidiBuffer midi;
+
+            for (int start = 0, b = 0; start < total; ++b)
+            {
+                const auto size = juce::jmin (sizes[(size_t) b % sizes.size()], total - start);
+                juce::AudioBuffer<float> view (output.getArrayOfWritePointers(), 2, start, size);
+                rig.processor->processBlock (view, midi);
+                start += size;
+            }
+
+            return output;
+        };
+
+        const auto expected = play (steady, { prepared });
+        const auto actual = play (uneven, { prepared / 2 + 1, 3 * prepared + 5, prepared, 1, 2 * prepared - 3 });
+
+        ASSERT_GT (expected.getMagnitude (0, 0, total), 0.01f);
+        EXPECT_LT (maxDifference (expected, 0, actual, 0, total), 1.0e-5f) << prepared;
+        EXPECT_LT (maxDifference (expected, 1, actual, 1, total), 1.0e-5f) << prepared;
+    }
+}
+
 TEST (EngineHandOver, MonoPreparation)
 {
     Rig rig;

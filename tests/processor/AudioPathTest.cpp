@@ -179,22 +179,26 @@ TEST_F (AudioPathTest, AMonoOutputLeavesTheRightLevelAtTheFloor)
     EXPECT_EQ (processor.outputLevelRightDb.load(), -100.0f);
 }
 
-TEST_F (AudioPathTest, EveryChangeOfBlockSizePreparesAgain)
+// Hosts hand over blocks of other sizes than they prepared for: shorter ones (the last cycle of an
+// export) and, against the rules, longer ones. None of them prepares again, which would allocate on
+// the audio thread; every sample still goes through the whole road.
+TEST_F (AudioPathTest, BlocksOfAnotherSizeDoNotPrepareAgain)
 {
-    processor.prepareToPlay (48000.0, 512);
+    processor.prepareToPlay (identityRate, 512);
+    setParameter ("volume", 100.0f);
 
-    struct Step { int blockSize; bool prepares; };
-    const Step steps[] = { { 512, false }, { 480, true }, { 512, true }, { 480, true }, { 480, false }, { 480, false } };
-
-    for (const auto& step : steps)
+    for (const auto size : { 512, 480, 1500, 7, 512, 2049 })
     {
         processor.playbackPrepared.exchange (false);
-        auto buffer = makeSignal (step.blockSize);
+        const auto input = makeSignal (size);
+        auto buffer = input;
         processor.processBlock (buffer, midi);
 
-        EXPECT_EQ (processor.playbackPrepared.exchange (false), step.prepares) << "block of " << step.blockSize;
-        EXPECT_EQ (processor.blockSize, (double) step.blockSize);
-        EXPECT_EQ (processor.currentSampleRate, 48000.0);
+        EXPECT_FALSE (processor.playbackPrepared.load()) << "block of " << size;
+        EXPECT_EQ (processor.blockSize, 512.0);
+
+        for (int c = 0; c < 2; ++c)
+            expectChannelsNear (buffer, c, input, c, plus6dB);
     }
 }
 
