@@ -1,4 +1,5 @@
 #include "editor/widgets/AimJoystick.h"
+#include "editor/widgets/ParameterDisplay.h"
 #include "resources/EmbeddedResources.h"
 
 namespace
@@ -48,7 +49,7 @@ AimJoystick::AimJoystick (juce::AudioProcessorValueTreeState& tree, const juce::
         if (auto* parameter = parameterTree.getParameter (id))
         {
             attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameterTree, id, slider);
-            slider.setValue (parameter->convertFrom0to1 (parameter->getValue()), juce::dontSendNotification);
+            ParameterDisplay::show (slider, *parameter);
         }
 
         return attachment;

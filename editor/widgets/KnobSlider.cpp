@@ -1,6 +1,7 @@
 #include "editor/widgets/KnobSlider.h"
 
 #include "editor/widgets/CachedPicture.h"
+#include "editor/widgets/ParameterDisplay.h"
 
 //==============================================================================
 KnobSliderLookAndFeelBase::KnobSliderLookAndFeelBase (juce::Rectangle<int> sliderAreaInWidget)
@@ -67,6 +68,9 @@ KnobSlider::KnobSlider (juce::AudioProcessorValueTreeState& tree, const juce::St
     slider->addListener (this);
 
     sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameterTree, parameterID, *slider);
+
+    if (auto* parameter = parameterTree.getParameter (parameterID))
+        ParameterDisplay::show (*slider, *parameter);
 
     addAndMakeVisible (*slider);
 }

@@ -1,4 +1,5 @@
 #include "editor/widgets/LinearSlider.h"
+#include "editor/widgets/ParameterDisplay.h"
 
 LinearSlider::LinearSlider (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, int type)
     : parameterTree (tree)
@@ -20,8 +21,11 @@ LinearSlider::LinearSlider (juce::AudioProcessorValueTreeState& tree, const juce
     slider->addListener (this);
 
     // An unknown ID leaves the slider unbound rather than dereferencing a missing parameter.
-    if (parameterTree.getParameter (parameterId) != nullptr)
+    if (auto* parameter = parameterTree.getParameter (parameterId))
+    {
         sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameterTree, parameterId, *slider);
+        ParameterDisplay::show (*slider, *parameter);
+    }
 
     addAndMakeVisible (*slider);
 }

@@ -1,4 +1,5 @@
 #include "editor/widgets/ToggleButton.h"
+#include "editor/widgets/ParameterDisplay.h"
 #include "resources/EmbeddedResources.h"
 
 //==============================================================================
@@ -56,8 +57,11 @@ ToggleButton::ToggleButton (juce::AudioProcessorValueTreeState& tree, const juce
     imageButton->addListener (this);
 
     // An unknown ID leaves the switch unbound rather than dereferencing a missing parameter.
-    if (parameterTree.getParameter (parameterId) != nullptr)
+    if (auto* parameter = parameterTree.getParameter (parameterId))
+    {
         buttonAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameterTree, parameterId, *imageButton);
+        ParameterDisplay::show (*imageButton, *parameter);
+    }
 
     addAndMakeVisible (*imageButton);
 }

@@ -305,15 +305,16 @@ TEST_F (EditorTest, ExportSelectorStartsTheExportAndReturnsToDefault)
     EXPECT_EQ (dialogs.saves, 1);
 }
 
-TEST_F (EditorTest, EditorOpenedOnADeviceTargetReturnsItToDefaultWithoutExporting)
+TEST_F (EditorTest, EditorOpenedOnADeviceTargetShowsDefaultWithoutExportingOrWriting)
 {
     render();
     setParameter ("export", 6.0f);
     openEditor();
     deliverAsyncUpdates();
+    editor->timerCallback();
 
     EXPECT_EQ (editor->exportSelector->comboBox.getSelectedId(), 14);
-    EXPECT_EQ (parameter ("export"), 13.0f);
+    EXPECT_EQ (parameter ("export"), 6.0f);
     EXPECT_EQ (dialogs.saves, 0);
 }
 
