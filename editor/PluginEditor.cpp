@@ -82,14 +82,16 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
     rightMeter = std::make_unique<Meter>();
 
     // The two stereo effects exclude each other: switching one on, by a click or by the host
-    // through the attachment, switches the other off.
-    wowfxToggle->imageButton->onStateChange = [this]
+    // through the attachment, switches the other off. JUCE reports a change of a toggle's state as
+    // a click, and hover, press and release only as state changes, so two effects a state brings
+    // on both stay on until one of them is switched.
+    wowfxToggle->imageButton->onClick = [this]
     {
         if (magicToggle != nullptr && wowfxToggle->imageButton->getToggleState())
             magicToggle->imageButton->setToggleState (false, juce::sendNotification);
     };
 
-    magicToggle->imageButton->onStateChange = [this]
+    magicToggle->imageButton->onClick = [this]
     {
         if (wowfxToggle != nullptr && magicToggle->imageButton->getToggleState())
             wowfxToggle->imageButton->setToggleState (false, juce::sendNotification);

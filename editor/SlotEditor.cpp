@@ -74,11 +74,10 @@ SlotEditor::SlotEditor (PluginAudioProcessor& p, juce::AudioProcessorValueTreeSt
 
     attachHandlers();
 
-    if (swapToggle->imageButton->getToggleState())
-    {
-        easymodePanel->setVisible (true);
-        easyOverlay->setVisible (true);
-    }
+    // Only a change from what the switch shows now switches easy mode on.
+    easyModeShown = swapToggle->imageButton->getToggleState();
+    easymodePanel->setVisible (easyModeShown);
+    easyOverlay->setVisible (easyModeShown);
 
     if (bypassToggle->imageButton->getToggleState())
         bypassOverlay->setVisible (true);
@@ -166,7 +165,14 @@ void SlotEditor::attachHandlers()
     aimJoystick->aimZSlider->onValueChange = [this] { updateMicrophone(); };
 
     swapToggle->imageButton->onStateChange = [this] { swapStateChanged(); };
-    easymodePanel->easyModeSlider->slider->onValueChange = [this] { applyEasymode(); };
+
+    // While easy mode is off the slider is hidden; a host or a restore may still move it, and the
+    // microphone stays where it is.
+    easymodePanel->easyModeSlider->slider->onValueChange = [this]
+    {
+        if (easyModeShown)
+            applyEasymode();
+    };
 }
 
 void SlotEditor::lowcutValueChanged()
@@ -197,14 +203,17 @@ void SlotEditor::highcutValueChanged()
 
 void SlotEditor::swapStateChanged()
 {
-    // Runs on every hover, press and release of the switch too, and each run applies the rule.
+    // Runs on every hover, press and release of the switch too; only a change of its state from
+    // off to on (a click, a host through the attachment) puts the microphone at the easy-mode place.
     const auto on = swapToggle->imageButton->getToggleState();
+    const auto switchedOn = on && ! easyModeShown;
+    easyModeShown = on;
     easymodePanel->setVisible (on);
     easyOverlay->setVisible (on);
 
-    if (on)
+    if (switchedOn)
         applyEasymode();
-    else
+    else if (! on)
         loadSelectedIR();
 }
 
