@@ -119,7 +119,9 @@ namespace
             SlotEditorRig::install (folders->irFolder(), caseLibrary());
 
             if (shippedPresets)
+            {
                 EXPECT_FALSE (PresetInstaller::installPresets (folders->settingsFolder()).failed);
+            }
 
             processor = std::make_unique<PluginAudioProcessor>();
 
