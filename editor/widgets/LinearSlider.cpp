@@ -1,5 +1,4 @@
 #include "editor/widgets/LinearSlider.h"
-#include "editor/widgets/ParameterDisplay.h"
 
 LinearSlider::LinearSlider (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId, int type)
     : parameterTree (tree)
@@ -22,10 +21,7 @@ LinearSlider::LinearSlider (juce::AudioProcessorValueTreeState& tree, const juce
 
     // An unknown ID leaves the slider unbound rather than dereferencing a missing parameter.
     if (auto* parameter = parameterTree.getParameter (parameterId))
-    {
-        sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameterTree, parameterId, *slider);
-        ParameterDisplay::show (*slider, *parameter);
-    }
+        sliderAttachment = std::make_unique<SliderGestureAttachment> (*parameter, *slider, parameterTree.undoManager);
 
     addAndMakeVisible (*slider);
 }
@@ -41,4 +37,9 @@ LinearSlider::~LinearSlider()
 void LinearSlider::resized()
 {
     slider->setBoundsRelative (0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+bool LinearSlider::isFollowingParameter() const noexcept
+{
+    return sliderAttachment != nullptr && sliderAttachment->isFollowingParameter();
 }

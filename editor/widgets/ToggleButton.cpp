@@ -1,5 +1,4 @@
 #include "editor/widgets/ToggleButton.h"
-#include "editor/widgets/ParameterDisplay.h"
 #include "resources/EmbeddedResources.h"
 
 //==============================================================================
@@ -58,10 +57,7 @@ ToggleButton::ToggleButton (juce::AudioProcessorValueTreeState& tree, const juce
 
     // An unknown ID leaves the switch unbound rather than dereferencing a missing parameter.
     if (auto* parameter = parameterTree.getParameter (parameterId))
-    {
-        buttonAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameterTree, parameterId, *imageButton);
-        ParameterDisplay::show (*imageButton, *parameter);
-    }
+        buttonAttachment = std::make_unique<ButtonGestureAttachment> (*parameter, *imageButton, parameterTree.undoManager);
 
     addAndMakeVisible (*imageButton);
 }
@@ -77,6 +73,11 @@ ToggleButton::~ToggleButton()
 void ToggleButton::resized()
 {
     imageButton->setBoundsRelative (0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+bool ToggleButton::isFollowingParameter() const noexcept
+{
+    return buttonAttachment != nullptr && buttonAttachment->isFollowingParameter();
 }
 
 int ToggleButton::pairIndex() const noexcept
