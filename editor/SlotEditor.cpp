@@ -74,10 +74,9 @@ SlotEditor::SlotEditor (PluginAudioProcessor& p, juce::AudioProcessorValueTreeSt
 
     attachHandlers();
 
-    // Only a change from what the switch shows now switches easy mode on.
-    easyModeShown = swapToggle->imageButton->getToggleState();
-    easymodePanel->setVisible (easyModeShown);
-    easyOverlay->setVisible (easyModeShown);
+    const auto easyMode = swapToggle->imageButton->getToggleState();
+    easymodePanel->setVisible (easyMode);
+    easyOverlay->setVisible (easyMode);
 
     if (bypassToggle->imageButton->getToggleState())
         bypassOverlay->setVisible (true);
@@ -164,13 +163,18 @@ void SlotEditor::attachHandlers()
     aimJoystick->aimXSlider->onValueChange = [this] { updateMicrophone(); };
     aimJoystick->aimZSlider->onValueChange = [this] { updateMicrophone(); };
 
+    // The easy-mode panel and overlay follow the switch whoever moves it. The microphone goes to
+    // the easy-mode place only when a person switches easy mode on, with either switch, or moves
+    // the slider while it is on: a host or a restore that brings easy mode on keeps the microphone
+    // where it puts it.
     swapToggle->imageButton->onStateChange = [this] { swapStateChanged(); };
 
-    // While easy mode is off the slider is hidden; a host or a restore may still move it, and the
-    // microphone stays where it is.
+    for (auto* swap : { swapToggle.get(), easymodePanel->easyModeSwap.get() })
+        swap->imageButton->onClick = [this, swap] { swapClicked (*swap); };
+
     easymodePanel->easyModeSlider->slider->onValueChange = [this]
     {
-        if (easyModeShown)
+        if (swapToggle->imageButton->getToggleState() && ! easymodePanel->easyModeSlider->isFollowingParameter())
             applyEasymode();
     };
 }
@@ -203,18 +207,21 @@ void SlotEditor::highcutValueChanged()
 
 void SlotEditor::swapStateChanged()
 {
-    // Runs on every hover, press and release of the switch too; only a change of its state from
-    // off to on (a click, a host through the attachment) puts the microphone at the easy-mode place.
+    // Runs on every hover, press and release of the switch too.
     const auto on = swapToggle->imageButton->getToggleState();
-    const auto switchedOn = on && ! easyModeShown;
-    easyModeShown = on;
     easymodePanel->setVisible (on);
     easyOverlay->setVisible (on);
 
-    if (switchedOn)
-        applyEasymode();
-    else if (! on)
+    if (! on)
         loadSelectedIR();
+}
+
+void SlotEditor::swapClicked (::ToggleButton& swap)
+{
+    // A click reaches both switches: the one clicked, and the other through the parameter they
+    // share, which only follows it.
+    if (! swap.isFollowingParameter() && swap.imageButton->getToggleState())
+        applyEasymode();
 }
 
 void SlotEditor::arrowStateChanged (juce::ShapeButton& button, int direction)

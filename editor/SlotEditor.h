@@ -62,7 +62,8 @@ public:
     /** Selection state and pictures from the parameters; loads nothing. */
     void syncFromParameters();
 
-    /** Puts the microphone at the easy-mode slider's place. */
+    /** Puts the microphone at the easy-mode slider's place. The panel calls it for a person's
+        switching easy mode on and a person's move of the easy-mode slider while it is on. */
     void applyEasymode();
 
     /** One step of the microphone in a direction of the arrow pad's knob (0..5); the editor
@@ -153,6 +154,7 @@ private:
     void lowcutValueChanged();
     void highcutValueChanged();
     void swapStateChanged();
+    void swapClicked (::ToggleButton& swap);
     void arrowStateChanged (juce::ShapeButton&, int direction);
 
     /** True while a choice must be accepted as it comes, being no person's pick: a state restore
@@ -169,9 +171,6 @@ private:
     juce::String cabinetsParameterId() const;
 
     bool correctingMicrophone = false;
-
-    /** Whether the easy-mode switch was on when the panel last heard from it. */
-    bool easyModeShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlotEditor)
 };

@@ -3,8 +3,10 @@
 #include "PresetInstaller.h"
 
 #include "editor/PluginEditor.h"
+#include "editor/SlotTables.h"
 #include "menubar/DialogLayer.h"
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -163,10 +165,49 @@ namespace
             return values;
         }
 
-        float plain (const char* id) const
+        float plain (const juce::String& id) const
         {
             auto* parameter = processor->valueTreeState.getParameter (id);
             return parameter->convertFrom0to1 (parameter->getValue());
+        }
+
+        /** Values with some replaced by plain values, as a host or a state sets them. */
+        std::vector<float> replaced (std::vector<float> values, const juce::String& id, float plainValue) const
+        {
+            auto* parameter = processor->valueTreeState.getParameter (id);
+            values[(size_t) parameter->getParameterIndex()] = parameter->convertTo0to1 (plainValue);
+            return values;
+        }
+
+        std::vector<float> replaced (std::vector<float> values, const Values& replacements) const
+        {
+            for (const auto& [id, value] : replacements)
+                values = replaced (std::move (values), id, value);
+
+            return values;
+        }
+
+        /** Where the editor shows easy mode or a stereo effect other than its parameter holds it. */
+        std::string shownOtherwise() const
+        {
+            std::string text;
+
+            const auto compare = [&text] (const juce::String& what, bool shown, float held)
+            {
+                if (shown != (held >= 0.5f))
+                    text += (what + (shown ? " shown on; " : " shown off; ")).toStdString();
+            };
+
+            for (auto* slot : { editor->slotEditor1.get(), editor->slotEditor2.get() })
+            {
+                const auto easyMode = plain ("swap" + slot->slotText);
+                compare ("easy-mode panel " + slot->slotText, slot->easymodePanel->isVisible(), easyMode);
+                compare ("easy-mode overlay " + slot->slotText, slot->easyOverlay->isVisible(), easyMode);
+            }
+
+            compare ("wowfx", editor->wowfxToggle->imageButton->getToggleState(), plain ("wowfx"));
+            compare ("magic", editor->magicToggle->imageButton->getToggleState(), plain ("magic"));
+            return text;
         }
 
         /** Every parameter that differs, by ID and plain value. */
@@ -233,6 +274,24 @@ namespace
             host.join();
             deliverPendingMessages();
         }
+
+        /** Restores the processor's own state with some values replaced, on the message thread or
+            from another thread, as hosts, presets and the compare do. */
+        void restoreWith (const Values& values, bool fromAnotherThread)
+        {
+            const auto block = stateWith (values);
+            const auto restore = [this, &block] { processor->setStateInformation (block.getData(), (int) block.getSize()); };
+
+            if (! fromAnotherThread)
+            {
+                restore();
+                return;
+            }
+
+            std::thread host (restore);
+            host.join();
+            deliverPendingMessages();
+        }
     };
 
     struct StateCase
@@ -241,21 +300,20 @@ namespace
         bool shippedPresets;
         Values restored;
 
-        /** False where restoring the state switches something on that the editor reacts to as to
-            any host's change (easy mode, a stereo effect), or sets the export target, which the
-            export selector answers by returning to its resting choice. */
+        /** False where the state sets the export target, which the export selector answers by
+            returning to its resting choice. */
         bool keptByARestoreWhileOpen = true;
     };
 
     const StateCase stateCases[] = {
         { "the shipped default preset", true, {} },
-        { "easy mode on away from its table", false, { { "swap1", 1 }, { "micAimX1", 6 }, { "easySlider1", 9 } }, false },
+        { "easy mode on away from its table", false, { { "swap1", 1 }, { "micAimX1", 6 }, { "easySlider1", 9 } } },
         { "easy mode on in both slots", false, { { "swap1", 1 }, { "easySlider1", 0 }, { "micAimX1", -6 }, { "micAimZ1", -2 }, { "micDegree1", 2 },
-                                                 { "swap2", 1 }, { "easySlider2", 10 }, { "micAimX2", 6 }, { "micAimZ2", -1 }, { "micDegree2", 1 } }, false },
+                                                 { "swap2", 1 }, { "easySlider2", 10 }, { "micAimX2", 6 }, { "micAimZ2", -1 }, { "micDegree2", 1 } } },
         { "stored cabinets that are not installed", false, { { "cabinets1", 7 }, { "cabinets2", 12 } } },
         { "an uninstalled cabinet with a microphone its substitute lacks", false, { { "cabinets1", 7 }, { "microphones1", 1 } } },
         { "microphones the stored cabinets lack", false, { { "cabinets1", 5 }, { "microphones1", 0 }, { "cabinets2", 23 }, { "microphones2", 1 } } },
-        { "wowfx and magic both on", false, { { "wowfx", 1 }, { "magic", 1 } }, false },
+        { "wowfx and magic both on", false, { { "wowfx", 1 }, { "magic", 1 } } },
         { "off-centre microphones in both slots", false, { { "micAimX1", -5 }, { "micAimZ1", -2 }, { "micDegree1", 2 },
                                                            { "micAimX2", 4 }, { "micAimZ2", -1 }, { "micDegree2", 1 } } },
         { "545D on a cabinet that has it", false, { { "cabinets2", 8 }, { "microphones2", 8 }, { "micAimX2", 2 }, { "micAimZ2", -1 } } },
@@ -378,7 +436,199 @@ TEST_F (EditorWritesNothing, ARestoreWhileTheEditorIsOpenKeepsTheRestoredValues)
 }
 
 //==============================================================================
-TEST_F (EditorWritesNothing, ASwapClickAppliesTheEasyModeTableOnceAndAHoverNothing)
+namespace
+{
+    /** A change that reaches an open editor from the parameter side, over the values it opened on. */
+    struct ParameterSideCase
+    {
+        const char* name;
+        Values opened;
+        Values changed;
+    };
+
+    const ParameterSideCase parameterSideCases[] = {
+        { "easy mode switched on with the microphone away from its place",
+          { { "micAimX1", -5 }, { "micAimZ1", -2 }, { "micDegree1", 2 }, { "easySlider1", 9 } },
+          { { "swap1", 1 } } },
+        { "easy mode switched on in both slots with a stored position", {},
+          { { "swap1", 1 }, { "easySlider1", 0 }, { "micAimX1", -6 }, { "micAimZ1", -2 }, { "micDegree1", 2 },
+            { "micAimX2", 6 }, { "micAimZ2", -1 }, { "micDegree2", 1 }, { "easySlider2", 10 }, { "swap2", 1 } } },
+        { "the easy-mode slider moved while easy mode is on",
+          { { "swap2", 1 }, { "easySlider2", 10 }, { "micAimX2", -4 }, { "micAimZ2", -1 }, { "micDegree2", 2 } },
+          { { "easySlider2", 2 } } },
+        { "the easy-mode slider moved as easy mode is switched on",
+          { { "easySlider1", 3 }, { "micAimX1", 6 }, { "micAimZ1", -2 } },
+          { { "easySlider1", 8 }, { "swap1", 1 } } },
+        { "both stereo effects switched on", {}, { { "wowfx", 1 }, { "magic", 1 } } },
+        { "magic switched on while wowfx is on", { { "wowfx", 1 } }, { { "magic", 1 } } },
+        { "wowfx switched on while magic is on", { { "magic", 1 } }, { { "wowfx", 1 } } },
+    };
+
+    enum class Delivery { hostAutomation, restoreOnMessageThread, restoreFromAnotherThread };
+}
+
+TEST_F (EditorWritesNothing, WhatTheHostOrARestoreSetsStaysAsItWasSet)
+{
+    const std::pair<Delivery, const char*> deliveries[] = { { Delivery::hostAutomation, "host automation from another thread" },
+                                                            { Delivery::restoreOnMessageThread, "a restore on the message thread" },
+                                                            { Delivery::restoreFromAnotherThread, "a restore from another thread" } };
+
+    for (const auto& [delivery, deliveryName] : deliveries)
+    {
+        for (const auto& c : parameterSideCases)
+        {
+            SCOPED_TRACE (c.name);
+            SCOPED_TRACE (deliveryName);
+            startProcessor (false, c.opened);
+            openEditor();
+            runOpenEditor();
+            notifications.take();
+
+            const auto expected = replaced (snapshot(), c.changed);
+
+            if (delivery == Delivery::hostAutomation)
+                deliverFromHostThread (c.changed);
+            else
+                restoreWith (c.changed, delivery == Delivery::restoreFromAnotherThread);
+
+            runOpenEditor();
+            EXPECT_EQ (differences (expected), "");
+            EXPECT_EQ (shownOtherwise(), "");
+
+            // The host hears of nothing but what it or the state changed.
+            juce::StringArray changedIds;
+
+            for (const auto& [id, value] : c.changed)
+                changedIds.add (id);
+
+            for (const auto& notification : notifications.take())
+                EXPECT_TRUE (changedIds.contains (notification.upToFirstOccurrenceOf (" ", false, false))) << notification;
+
+            EXPECT_TRUE (openedPages.empty());
+            EXPECT_EQ (dialogs.shown, 0);
+        }
+    }
+}
+
+//==============================================================================
+namespace
+{
+    juce::MouseEvent mouseOn (juce::Component& target, juce::Point<float> where)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), where, {},
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                 juce::MouseInputSource::defaultTiltY, &target, &target, now, where, now, 1, false);
+    }
+
+    /** The point on a slider's track where it shows a value. */
+    juce::Point<float> pointOf (juce::Slider& slider, double value)
+    {
+        const auto along = slider.getPositionOfValue (value);
+        return slider.isVertical() ? juce::Point<float> ((float) slider.getWidth() / 2.0f, along)
+                                   : juce::Point<float> (along, (float) slider.getHeight() / 2.0f);
+    }
+
+    juce::Slider& easySlider (SlotEditor& slot) { return *slot.easymodePanel->easyModeSlider->slider; }
+
+    /** A person switching easy mode on or moving its slider in one slot panel. */
+    struct EasyModeGesture
+    {
+        const char* name;
+        int slot;
+        Values opened;
+        std::function<void (SlotEditor&)> gesture;
+    };
+
+    const EasyModeGesture easyModeGestures[] = {
+        { "a click on the slot panel's switch", 1, { { "easySlider1", 9 } },
+          [] (SlotEditor& slot) { slot.swapToggle->imageButton->triggerClick(); } },
+        { "a click on the easy-mode panel's switch", 2, { { "easySlider2", 0 } },
+          [] (SlotEditor& slot) { slot.easymodePanel->easyModeSwap->imageButton->triggerClick(); } },
+        { "a drag of the slider", 1, { { "swap1", 1 }, { "easySlider1", 10 } },
+          [] (SlotEditor& slot)
+          {
+              auto& slider = easySlider (slot);
+              slider.mouseDown (mouseOn (slider, pointOf (slider, 10.0)));
+              slider.mouseDrag (mouseOn (slider, pointOf (slider, 2.0)));
+              slider.mouseUp (mouseOn (slider, pointOf (slider, 2.0)));
+          } },
+        { "a click on the slider's track", 2, { { "swap2", 1 }, { "easySlider2", 10 } },
+          [] (SlotEditor& slot)
+          {
+              auto& slider = easySlider (slot);
+              slider.mouseDown (mouseOn (slider, pointOf (slider, 6.0)));
+              slider.mouseUp (mouseOn (slider, pointOf (slider, 6.0)));
+          } },
+        { "the mouse wheel over the slider", 1, { { "swap1", 1 }, { "easySlider1", 3 } },
+          [] (SlotEditor& slot)
+          {
+              auto& slider = easySlider (slot);
+              slider.mouseWheelMove (mouseOn (slider, pointOf (slider, 3.0)), { 0.0f, 1.0f, false, false, false });
+          } },
+        { "an arrow key on the slider", 2, { { "swap2", 1 }, { "easySlider2", 3 } },
+          [] (SlotEditor& slot) { easySlider (slot).keyPressed (juce::KeyPress (juce::KeyPress::downKey)); } },
+        { "a double click on the slider", 1, { { "swap1", 1 }, { "easySlider1", 10 } },
+          [] (SlotEditor& slot)
+          {
+              auto& slider = easySlider (slot);
+              slider.mouseDoubleClick (mouseOn (slider, pointOf (slider, 10.0)));
+          } },
+        { "a value its owner puts on the slider", 2, { { "swap2", 1 }, { "easySlider2", 4 } },
+          [] (SlotEditor& slot) { easySlider (slot).setValue (7.0, juce::sendNotificationSync); } },
+    };
+}
+
+TEST_F (EditorWritesNothing, APersonsEasyModeGesturePutsTheMicrophoneAtItsPlaceOnce)
+{
+    for (const auto& g : easyModeGestures)
+    {
+        SCOPED_TRACE (g.name);
+        const juce::String n (g.slot);
+
+        // The microphone starts away from every easy-mode place, which are all at distance 0.
+        auto opened = g.opened;
+        const Values awayFromEveryPlace = g.slot == 1 ? Values { { "micAimX1", -6 }, { "micAimZ1", -2 }, { "micDegree1", 2 } }
+                                                      : Values { { "micAimX2", -6 }, { "micAimZ2", -2 }, { "micDegree2", 2 } };
+        opened.insert (opened.end(), awayFromEveryPlace.begin(), awayFromEveryPlace.end());
+        startProcessor (false, opened);
+        openEditor();
+        runOpenEditor();
+        notifications.take();
+
+        const auto before = snapshot();
+        auto& slot = g.slot == 1 ? *editor->slotEditor1 : *editor->slotEditor2;
+        g.gesture (slot);
+        runOpenEditor (2);
+
+        const auto easy = (int) plain ("easySlider" + n);
+        EXPECT_EQ (easy, (int) easySlider (slot).getValue());
+        const auto place = SlotTables::easyModePosition (easy);
+        ASSERT_TRUE (place.has_value());
+
+        auto expected = replaced (before, "swap" + n, 1.0f);
+        expected = replaced (std::move (expected), "easySlider" + n, (float) easy);
+        expected = replaced (std::move (expected), "micAimZ" + n, 0.0f);
+        expected = replaced (std::move (expected), "micAimX" + n, (float) place->micAimX);
+        expected = replaced (std::move (expected), "micDegree" + n, (float) place->micDegree);
+        EXPECT_EQ (differences (expected), "");
+        EXPECT_EQ (shownOtherwise(), "");
+
+        // The table is applied once for the gesture: no microphone parameter is written twice.
+        const auto reported = notifications.take();
+
+        for (const juce::String stem : { "micAimZ", "micAimX", "micDegree" })
+        {
+            const auto writes = std::count (reported.begin(), reported.end(), stem + n + " changed");
+            EXPECT_LE (writes, 1) << stem;
+        }
+
+        EXPECT_TRUE (openedPages.empty());
+    }
+}
+
+TEST_F (EditorWritesNothing, HoveringTheSwapSwitchOrMovingTheSliderWhileEasyModeIsOffMovesNoMicrophone)
 {
     startProcessor (false, { { "micAimX1", -6 }, { "micAimZ1", -2 }, { "micDegree1", 2 }, { "easySlider1", 9 } });
     openEditor();
@@ -386,85 +636,80 @@ TEST_F (EditorWritesNothing, ASwapClickAppliesTheEasyModeTableOnceAndAHoverNothi
     notifications.take();
 
     auto& swap = *editor->slotEditor1->swapToggle->imageButton;
-    const auto before = snapshot();
 
-    // Hover, press and release without a click: nothing moves, off or on.
-    for (auto state : { juce::Button::buttonOver, juce::Button::buttonDown, juce::Button::buttonOver, juce::Button::buttonNormal })
-        swap.setState (state);
+    // Hover, press and release without a click, off and then on: nothing moves.
+    for (auto easyMode : { 0.0f, 1.0f })
+    {
+        deliverFromHostThread ({ { "swap1", easyMode } });
+        runOpenEditor (2);
+        notifications.take();
+        const auto before = snapshot();
 
-    runOpenEditor (2);
-    EXPECT_EQ (differences (before), "") << "hover while off";
-    EXPECT_EQ (notifications.take().joinIntoString (", "), "");
+        for (auto state : { juce::Button::buttonOver, juce::Button::buttonDown, juce::Button::buttonOver, juce::Button::buttonNormal })
+            swap.setState (state);
 
-    // A click switches easy mode on: the switch and the table's place for 9, each written once.
+        runOpenEditor (2);
+        EXPECT_EQ (differences (before), "") << "easy mode " << easyMode;
+        EXPECT_EQ (notifications.take().joinIntoString (", "), "") << "easy mode " << easyMode;
+    }
+
+    // Switched off, the slider a person moves writes only itself.
     swap.triggerClick();
     runOpenEditor (2);
-    EXPECT_EQ (plain ("swap1"), 1.0f);
-    EXPECT_EQ (plain ("micAimX1"), 1.0f);
-    EXPECT_EQ (plain ("micAimZ1"), 0.0f);
-    EXPECT_EQ (plain ("micDegree1"), 1.0f);
-    EXPECT_EQ (notifications.take().joinIntoString (", "),
-               "swap1 gesture, swap1 changed, micAimZ1 changed, micAimX1 changed, micDegree1 changed");
-
-    // Moved away by the host, then hovered while on: the table is not applied again.
-    deliverFromHostThread ({ { "micAimX1", -3 } });
-    runOpenEditor (2);
+    ASSERT_EQ (plain ("swap1"), 0.0f);
     notifications.take();
-    const auto onBefore = snapshot();
+    const auto off = snapshot();
 
-    for (auto state : { juce::Button::buttonOver, juce::Button::buttonDown, juce::Button::buttonOver, juce::Button::buttonNormal })
-        swap.setState (state);
-
+    easySlider (*editor->slotEditor1).setValue (10.0, juce::sendNotificationSync);
     runOpenEditor (2);
-    EXPECT_EQ (differences (onBefore), "") << "hover while on";
-    EXPECT_EQ (notifications.take().joinIntoString (", "), "");
-
-    // The easy-mode slider moved by the user while on applies its place; switched off, nothing.
-    editor->slotEditor1->easymodePanel->easyModeSlider->slider->setValue (0.0, juce::sendNotificationSync);
-    runOpenEditor (2);
-    EXPECT_EQ (plain ("easySlider1"), 0.0f);
-    EXPECT_EQ (plain ("micAimX1"), 5.0f);
-    EXPECT_EQ (plain ("micDegree1"), 0.0f);
-
-    swap.triggerClick();
-    runOpenEditor (2);
-    EXPECT_EQ (plain ("swap1"), 0.0f);
-    notifications.take();
-
-    editor->slotEditor1->easymodePanel->easyModeSlider->slider->setValue (10.0, juce::sendNotificationSync);
-    runOpenEditor (2);
-    EXPECT_EQ (plain ("easySlider1"), 10.0f);
-    EXPECT_EQ (plain ("micAimX1"), 5.0f);
+    EXPECT_EQ (differences (replaced (off, "easySlider1", 10.0f)), "");
     EXPECT_EQ (notifications.take().joinIntoString (", "), "easySlider1 changed");
 }
 
-TEST_F (EditorWritesNothing, StereoEffectsExcludeEachOtherOnlyWhenOneIsSwitchedOn)
+//==============================================================================
+namespace
 {
-    startProcessor (false, { { "wowfx", 1 }, { "magic", 1 } });
-    openEditor();
-    runOpenEditor();
-    notifications.take();
+    /** A person's click on one of the stereo effects. */
+    struct EffectClick
+    {
+        const char* name;
+        Values opened;
+        const char* clicked;
+        Values written;
+    };
 
-    auto& wowfx = *editor->wowfxToggle->imageButton;
-    auto& magic = *editor->magicToggle->imageButton;
+    const EffectClick effectClicks[] = {
+        { "wowfx switched on while magic is on", { { "magic", 1 } }, "wowfx", { { "wowfx", 1 }, { "magic", 0 } } },
+        { "magic switched on while wowfx is on", { { "wowfx", 1 } }, "magic", { { "wowfx", 0 }, { "magic", 1 } } },
+        { "wowfx switched off while both are on", { { "wowfx", 1 }, { "magic", 1 } }, "wowfx", { { "wowfx", 0 } } },
+        { "magic switched off while both are on", { { "wowfx", 1 }, { "magic", 1 } }, "magic", { { "magic", 0 } } },
+        { "magic switched on alone", {}, "magic", { { "magic", 1 } } },
+    };
+}
 
-    for (auto* button : { &wowfx, &magic })
+TEST_F (EditorWritesNothing, AClickSwitchingAStereoEffectOnSwitchesTheOtherOff)
+{
+    for (const auto& c : effectClicks)
+    {
+        SCOPED_TRACE (c.name);
+        startProcessor (false, c.opened);
+        openEditor();
+        runOpenEditor();
+        notifications.take();
+
+        auto& button = *(juce::String (c.clicked) == "wowfx" ? editor->wowfxToggle : editor->magicToggle)->imageButton;
+        const auto before = snapshot();
+
+        // Hover, press and release without a click write nothing.
         for (auto state : { juce::Button::buttonOver, juce::Button::buttonDown, juce::Button::buttonNormal })
-            button->setState (state);
+            button.setState (state);
 
-    runOpenEditor (2);
-    EXPECT_EQ (plain ("wowfx"), 1.0f);
-    EXPECT_EQ (plain ("magic"), 1.0f);
-    EXPECT_EQ (notifications.take().joinIntoString (", "), "");
+        runOpenEditor (2);
+        EXPECT_EQ (differences (before), "") << "hover";
 
-    // Switched off by a click, the other stays; switched on again, the other goes off.
-    wowfx.triggerClick();
-    runOpenEditor (2);
-    EXPECT_EQ (plain ("wowfx"), 0.0f);
-    EXPECT_EQ (plain ("magic"), 1.0f);
-
-    wowfx.triggerClick();
-    runOpenEditor (2);
-    EXPECT_EQ (plain ("wowfx"), 1.0f);
-    EXPECT_EQ (plain ("magic"), 0.0f);
+        button.triggerClick();
+        runOpenEditor (2);
+        EXPECT_EQ (differences (replaced (before, c.written)), "");
+        EXPECT_EQ (shownOtherwise(), "");
+    }
 }

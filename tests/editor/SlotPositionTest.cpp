@@ -26,7 +26,8 @@ TEST (SlotPosition, EasyModeTableThroughTheSlider)
         pump();
         rig.forgetLoadedEntry (1);
 
-        rig.set ("easySlider1", (float) row.easy);
+        // As a person moves it: the slider itself, not its parameter.
+        panel.easymodePanel->easyModeSlider->slider->setValue (row.easy, juce::sendNotificationSync);
         pump();
 
         const auto position = positionId (0, row.micAimX, row.micDegree);
@@ -73,11 +74,21 @@ TEST (SlotPosition, SwapSwitchShowsEasyModeAndReloadsWhileOff)
     auto& panel = rig.open (1);
     auto& button = *panel.swapToggle->imageButton;
 
-    // Turned on (by the easy-mode panel's own switch, a host, a preset): panel, overlay and place.
+    // Turned on by a host or a preset: panel and overlay, the microphone where it is.
+    rig.set ("micAimX1", -2.0f);
     rig.set ("swap1", 1.0f);
     pump();
     EXPECT_TRUE (panel.easymodePanel->isVisible());
     EXPECT_TRUE (panel.easyOverlay->isVisible());
+    EXPECT_EQ (rig.get ("micAimX1"), -2.0f);
+
+    // Turned off and on again by a click: the microphone goes to the easy-mode place.
+    button.triggerClick();
+    pump();
+    EXPECT_FALSE (panel.easymodePanel->isVisible());
+    button.triggerClick();
+    pump();
+    EXPECT_TRUE (panel.easymodePanel->isVisible());
     EXPECT_EQ (rig.get ("micAimX1"), 3.0f);
     EXPECT_EQ (rig.loadedMarker (1), marker (18, "57", "Z00_XR03_W00"));
 
