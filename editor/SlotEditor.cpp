@@ -181,7 +181,8 @@ void SlotEditor::attachHandlers()
 
 void SlotEditor::lowcutValueChanged()
 {
-    if (draggedCut == 1)
+    // A host moving the dragged knob meanwhile moves that knob alone; the drag goes on from there.
+    if (draggedCut == 1 && ! lowcutKnob->isFollowingParameter())
     {
         if (parameterTree->getRawParameterValue (linkcutParameterId)->load() != 0.0f)
             moveLinkedCut (*lowcutKnob, *highcutKnob, lastLowcutValue, lastHighcutValue);
@@ -194,7 +195,7 @@ void SlotEditor::lowcutValueChanged()
 
 void SlotEditor::highcutValueChanged()
 {
-    if (draggedCut == 2)
+    if (draggedCut == 2 && ! highcutKnob->isFollowingParameter())
     {
         if (parameterTree->getRawParameterValue (linkcutParameterId)->load() != 0.0f)
             moveLinkedCut (*highcutKnob, *lowcutKnob, lastHighcutValue, lastLowcutValue);

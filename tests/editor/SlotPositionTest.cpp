@@ -217,6 +217,37 @@ TEST (SlotPosition, LinkedCutsMoveTheOtherKnobTheOtherWay)
     }
 }
 
+TEST (SlotPosition, AHostMovingTheDraggedCutMovesNotTheLinkedOne)
+{
+    struct Case { const char* dragged; const char* other; float hostValue; double personsValue; float expectedOther; };
+
+    // Linked at 20 and 80: the host's move stays alone, the person's next move counts from it.
+    const Case cases[] = { { "lowcut1", "highcut1", 35.0f, 40.0, 75.0f },
+                           { "highcut1", "lowcut1", 60.0f, 65.0, 15.0f } };
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        auto& panel = rig.open (1);
+        rig.set ("linkcut1", 1.0f);
+        rig.set ("lowcut1", 20.0f);
+        rig.set ("highcut1", 80.0f);
+        pump();
+
+        auto& dragged = juce::String (c.dragged) == "lowcut1" ? *panel.lowcutKnob : *panel.highcutKnob;
+        dragged.slider->onDragStart();
+        rig.set (c.dragged, c.hostValue);
+        pump();
+        EXPECT_EQ (rig.get (c.other), juce::String (c.other) == "lowcut1" ? 20.0f : 80.0f) << c.dragged;
+
+        dragged.slider->setValue (c.personsValue, juce::sendNotificationSync);
+        dragged.slider->onDragEnd();
+        pump();
+        EXPECT_EQ (rig.get (c.dragged), (float) c.personsValue) << c.dragged;
+        EXPECT_EQ (rig.get (c.other), c.expectedOther) << c.dragged;
+    }
+}
+
 TEST (SlotPosition, LinkedCutsDoNotDriftUnderManyFastDragEvents)
 {
     Rig rig;
