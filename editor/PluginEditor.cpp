@@ -81,17 +81,18 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
     leftMeter  = std::make_unique<Meter>();
     rightMeter = std::make_unique<Meter>();
 
-    // The two stereo effects exclude each other: switching one on, by a click or by the host
-    // through the attachment, switches the other off.
-    wowfxToggle->imageButton->onStateChange = [this]
+    // A person switching one stereo effect on switches the other off. What the host or a restore
+    // brings stays as it comes, both on included (the engine then plays wowfx), as it does without
+    // an editor.
+    wowfxToggle->imageButton->onClick = [this]
     {
-        if (magicToggle != nullptr && wowfxToggle->imageButton->getToggleState())
+        if (! wowfxToggle->isFollowingParameter() && wowfxToggle->imageButton->getToggleState())
             magicToggle->imageButton->setToggleState (false, juce::sendNotification);
     };
 
-    magicToggle->imageButton->onStateChange = [this]
+    magicToggle->imageButton->onClick = [this]
     {
-        if (wowfxToggle != nullptr && magicToggle->imageButton->getToggleState())
+        if (! magicToggle->isFollowingParameter() && magicToggle->imageButton->getToggleState())
             wowfxToggle->imageButton->setToggleState (false, juce::sendNotification);
     };
 

@@ -74,11 +74,9 @@ SlotEditor::SlotEditor (PluginAudioProcessor& p, juce::AudioProcessorValueTreeSt
 
     attachHandlers();
 
-    if (swapToggle->imageButton->getToggleState())
-    {
-        easymodePanel->setVisible (true);
-        easyOverlay->setVisible (true);
-    }
+    const auto easyMode = swapToggle->imageButton->getToggleState();
+    easymodePanel->setVisible (easyMode);
+    easyOverlay->setVisible (easyMode);
 
     if (bypassToggle->imageButton->getToggleState())
         bypassOverlay->setVisible (true);
@@ -165,13 +163,26 @@ void SlotEditor::attachHandlers()
     aimJoystick->aimXSlider->onValueChange = [this] { updateMicrophone(); };
     aimJoystick->aimZSlider->onValueChange = [this] { updateMicrophone(); };
 
+    // The easy-mode panel and overlay follow the switch whoever moves it. The microphone goes to
+    // the easy-mode place only when a person switches easy mode on, with either switch, or moves
+    // the slider while it is on: a host or a restore that brings easy mode on keeps the microphone
+    // where it puts it.
     swapToggle->imageButton->onStateChange = [this] { swapStateChanged(); };
-    easymodePanel->easyModeSlider->slider->onValueChange = [this] { applyEasymode(); };
+
+    for (auto* swap : { swapToggle.get(), easymodePanel->easyModeSwap.get() })
+        swap->imageButton->onClick = [this, swap] { swapClicked (*swap); };
+
+    easymodePanel->easyModeSlider->slider->onValueChange = [this]
+    {
+        if (swapToggle->imageButton->getToggleState() && ! easymodePanel->easyModeSlider->isFollowingParameter())
+            applyEasymode();
+    };
 }
 
 void SlotEditor::lowcutValueChanged()
 {
-    if (draggedCut == 1)
+    // A host moving the dragged knob meanwhile moves that knob alone; the drag goes on from there.
+    if (draggedCut == 1 && ! lowcutKnob->isFollowingParameter())
     {
         if (parameterTree->getRawParameterValue (linkcutParameterId)->load() != 0.0f)
             moveLinkedCut (*lowcutKnob, *highcutKnob, lastLowcutValue, lastHighcutValue);
@@ -184,7 +195,7 @@ void SlotEditor::lowcutValueChanged()
 
 void SlotEditor::highcutValueChanged()
 {
-    if (draggedCut == 2)
+    if (draggedCut == 2 && ! highcutKnob->isFollowingParameter())
     {
         if (parameterTree->getRawParameterValue (linkcutParameterId)->load() != 0.0f)
             moveLinkedCut (*highcutKnob, *lowcutKnob, lastHighcutValue, lastLowcutValue);
@@ -197,15 +208,21 @@ void SlotEditor::highcutValueChanged()
 
 void SlotEditor::swapStateChanged()
 {
-    // Runs on every hover, press and release of the switch too, and each run applies the rule.
+    // Runs on every hover, press and release of the switch too.
     const auto on = swapToggle->imageButton->getToggleState();
     easymodePanel->setVisible (on);
     easyOverlay->setVisible (on);
 
-    if (on)
-        applyEasymode();
-    else
+    if (! on)
         loadSelectedIR();
+}
+
+void SlotEditor::swapClicked (::ToggleButton& swap)
+{
+    // A click reaches both switches: the one clicked, and the other through the parameter they
+    // share, which only follows it.
+    if (! swap.isFollowingParameter() && swap.imageButton->getToggleState())
+        applyEasymode();
 }
 
 void SlotEditor::arrowStateChanged (juce::ShapeButton& button, int direction)

@@ -22,9 +22,10 @@ class PluginAudioProcessor;
 /** The panel of one cabinet slot: cabinet and microphone selectors, the microphone position
     controls over the cabinet picture, the slot's knobs and switches and its level meter, laid out
     by fractions of the panel's size (slot "1" on the left of the editor, any other slot its
-    mirror image). It keeps the slot's choice valid against the installed impulse responses and
-    asks the engine for the slot's impulse response whenever the cabinet, the microphone or the
-    microphone position may have changed. It paints nothing but the value pop-up of its knobs.
+    mirror image). It keeps a person's picks valid against the installed impulse responses (what
+    comes from the parameters is shown as it comes and never written back) and asks the engine for
+    the slot's impulse response whenever the cabinet, the microphone or the microphone position may
+    have changed. It paints nothing but the value pop-up of its knobs.
 
     Message thread only: construction, layout, painting and every reaction. Parameter changes from
     other threads reach the controls through their attachments on the message thread.
@@ -61,7 +62,8 @@ public:
     /** Selection state and pictures from the parameters; loads nothing. */
     void syncFromParameters();
 
-    /** Puts the microphone at the easy-mode slider's place. */
+    /** Puts the microphone at the easy-mode slider's place. The panel calls it for a person's
+        switching easy mode on and a person's move of the easy-mode slider while it is on. */
     void applyEasymode();
 
     /** One step of the microphone in a direction of the arrow pad's knob (0..5); the editor
@@ -73,8 +75,9 @@ public:
 
     /** Shows a cabinet that a state save or restore stored (0..34), or the slot's fallback cabinet
         when that one is not installed. Called by the editor window's timer once it has taken a
-        pending state sync from the processor; the choice it makes is never refused and opens no
-        page. An index outside 0..34 is ignored. */
+        pending state sync from the processor; the choice it makes is never refused, opens no page
+        and writes nothing: the parameter keeps the stored cabinet (the engine plays the same
+        fallback for it by itself). An index outside 0..34 is ignored. */
     void selectStoredCabinet (int cabinetIndex);
 
     /** Moves the other cut knob by the moved knob's change in the opposite direction. */
@@ -151,26 +154,22 @@ private:
     void lowcutValueChanged();
     void highcutValueChanged();
     void swapStateChanged();
+    void swapClicked (::ToggleButton& swap);
     void arrowStateChanged (juce::ShapeButton&, int direction);
 
-    /** True while a choice must be accepted as it comes: a state restore is pending, the panel is
-        showing the cabinet a restore stored, or it is correcting the microphone itself. */
+    /** True while a choice must be accepted as it comes, being no person's pick: a state restore
+        is pending, a selector is following its parameter or showing what the panel chose (the
+        cabinet a restore stored), or the panel is correcting the microphone itself. */
     bool refusalsSuspended() const;
 
     bool isCabinetInstalled (int cabinetIndex) const;
     bool isMicrophoneInstalled (int cabinetIndex, int microphoneIndex) const;
-
-    /** Makes the slot's "cabinets" parameter hold the cabinet shown, written as a complete gesture
-        the way the selector's binding writes it, so the host, the saved state and the engine see
-        the cabinet that is loaded. */
-    void writeShownCabinet();
 
     /** Sets a slider to a whole value; an asynchronous notification runs its callbacks later. */
     static void setSliderValue (juce::Slider&, int value, juce::NotificationType);
 
     juce::String cabinetsParameterId() const;
 
-    bool applyingStoredCabinet = false;
     bool correctingMicrophone = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlotEditor)

@@ -28,7 +28,8 @@ juce::String SlotEditor::cabinetsParameterId() const
 
 bool SlotEditor::refusalsSuspended() const
 {
-    return processor->stateSyncPending.load() || applyingStoredCabinet || correctingMicrophone;
+    return processor->stateSyncPending.load() || correctingMicrophone
+        || cabinetSelector->isShowingWithoutWriting() || microphoneSelector->isShowingWithoutWriting();
 }
 
 bool SlotEditor::isCabinetInstalled (int cabinetIndex) const
@@ -57,11 +58,15 @@ void SlotEditor::cabinetSelectionChanged()
     auto& box = cabinetSelector->comboBox;
     const auto id = box.getSelectedId();
 
+    // Only a person's pick is refused or corrected; what follows the parameter or what the panel
+    // shows itself is taken as it comes and writes nothing.
+    const auto picked = ! refusalsSuspended();
+
     if (isCabinetInstalled (id - 1))
     {
         selectedCabinet = id;
     }
-    else if (id > 0 && ! refusalsSuspended() && id != selectedCabinet
+    else if (id > 0 && picked && id != selectedCabinet
              && juce::isPositiveAndBelow (selectedCabinet - 1, CabinetTables::numCabinets))
     {
         // Going back runs this handler again at once, for the previous choice, which that run
@@ -71,15 +76,18 @@ void SlotEditor::cabinetSelectionChanged()
         kestrine::UrlOpener::open (partnerShopPage());
     }
 
-    // A cabinet that lacks the shown microphone gets its first installed one.
-    if (juce::isPositiveAndBelow (selectedCabinet - 1, CabinetTables::numCabinets)
-        && ! isMicrophoneInstalled (selectedCabinet - 1, selectedMicrophone - 1))
+    // A picked cabinet that lacks the microphone shown gets its first installed one. The shown
+    // cabinet and microphone are the ones that count: the accepted ones may lag behind them.
+    const auto shownIndex = box.getSelectedId() - 1;
+    const auto shownMicrophone = microphoneSelector->comboBox.getSelectedId() - 1;
+
+    if (picked && isCabinetInstalled (shownIndex) && ! isMicrophoneInstalled (shownIndex, shownMicrophone))
     {
         auto first = CabinetTables::numMicrophones - 1;
 
         for (int m = 0; m < CabinetTables::numMicrophones; ++m)
         {
-            if (isMicrophoneInstalled (selectedCabinet - 1, m))
+            if (isMicrophoneInstalled (shownIndex, m))
             {
                 first = m;
                 break;
@@ -87,39 +95,17 @@ void SlotEditor::cabinetSelectionChanged()
         }
 
         // The panel's own correction is no user's choice: for a cabinet without any installed
-        // microphone (one a restore brought) it is not refused and opens no page.
+        // microphone it is not refused and opens no page.
         const juce::ScopedValueSetter<bool> correcting (correctingMicrophone, true);
         microphoneSelector->comboBox.setSelectedId (first + 1, juce::sendNotificationSync);
     }
 
-    const auto shownIndex = box.getSelectedId() - 1;
     cabinetArchiveName = juce::isPositiveAndBelow (shownIndex, processor->cabinetArchiveNames.size())
                              ? processor->cabinetArchiveNames[shownIndex]
                              : juce::String();
     cabinetPicture->showCabinet (cabinetArchiveName.substring (0, 3));
 
     loadSelectedIR();
-    writeShownCabinet();
-}
-
-void SlotEditor::writeShownCabinet()
-{
-    const auto shownIndex = getCabinetIndexFromDisplayName (cabinetSelector->comboBox.getText());
-
-    if (shownIndex < 0)
-        return;
-
-    auto* parameter = parameterTree->getParameter (cabinetsParameterId());
-
-    if (parameter == nullptr || juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue())) == shownIndex)
-        return;
-
-    // Through the parameter itself, as the selector's binding writes it: the host hears of it, the
-    // tree and the raw value follow, and a stale update still on its way to the selector is
-    // replaced by this one.
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) shownIndex));
-    parameter->endChangeGesture();
 }
 
 void SlotEditor::microphoneSelectionChanged()
@@ -232,16 +218,9 @@ void SlotEditor::selectStoredCabinet (int cabinetIndex)
     const auto id = isCabinetInstalled (cabinetIndex) ? cabinetIndex + 1
                                                       : (slotText == "2" ? fallbackCabinetId2 : fallbackCabinetId1);
 
-    {
-        // The timer has taken the restore's flag by now; what a restore brings is still shown as
-        // it comes, never refused.
-        const juce::ScopedValueSetter<bool> restoring (applyingStoredCabinet, true);
-        cabinetSelector->comboBox.setSelectedId (id, juce::sendNotificationSync);
-    }
-
-    // When the selector already showed that cabinet nothing ran; the parameter may still hold the
-    // restored cabinet that is not installed.
-    writeShownCabinet();
+    // The timer has taken the restore's flag by now; what a restore brings is still shown as it
+    // comes, never refused, and the parameter keeps what the restore stored.
+    cabinetSelector->showWithoutWriting (id);
 }
 
 //==============================================================================

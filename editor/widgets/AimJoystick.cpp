@@ -43,13 +43,10 @@ AimJoystick::AimJoystick (juce::AudioProcessorValueTreeState& tree, const juce::
 
     auto attach = [this] (const juce::String& id, juce::Slider& slider)
     {
-        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+        std::unique_ptr<SliderGestureAttachment> attachment;
 
         if (auto* parameter = parameterTree.getParameter (id))
-        {
-            attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameterTree, id, slider);
-            slider.setValue (parameter->convertFrom0to1 (parameter->getValue()), juce::dontSendNotification);
-        }
+            attachment = std::make_unique<SliderGestureAttachment> (*parameter, slider, parameterTree.undoManager);
 
         return attachment;
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/widgets/SliderGestureAttachment.h"
 #include "editor/widgets/ThumbLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -68,8 +69,8 @@ private:
 
     int lastPaintedMicAimX = 0;
     juce::AudioProcessorValueTreeState& parameterTree;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> aimXAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> aimZAttachment;
+    std::unique_ptr<SliderGestureAttachment> aimXAttachment;
+    std::unique_ptr<SliderGestureAttachment> aimZAttachment;
     AimJoystickXLookAndFeel xLookAndFeel;
     AimJoystickZLookAndFeel zLookAndFeel;
     juce::Image aimPicture;

@@ -1,9 +1,10 @@
 #include "editor/widgets/ComboBoxChoiceIdAttachment.h"
 
-ComboBoxChoiceIdAttachment::ComboBoxChoiceIdAttachment (juce::RangedAudioParameter& parameter, juce::ComboBox& box,
+ComboBoxChoiceIdAttachment::ComboBoxChoiceIdAttachment (juce::RangedAudioParameter& param, juce::ComboBox& box,
                                                         juce::UndoManager* undoManager)
     : comboBox (box),
-      storage (parameter, [this] (float newValue) { setValue (newValue); }, undoManager)
+      parameter (param),
+      storage (param, [this] (float newValue) { setValue (newValue); }, undoManager)
 {
     sendInitialUpdate();
     comboBox.addListener (this);
@@ -16,18 +17,35 @@ ComboBoxChoiceIdAttachment::~ComboBoxChoiceIdAttachment()
 
 void ComboBoxChoiceIdAttachment::sendInitialUpdate()
 {
-    storage.sendInitialUpdate();
+    // Read here rather than through the storage, whose update comes later when this is not the
+    // message thread.
+    select (parameter.convertFrom0to1 (parameter.getValue()), juce::dontSendNotification);
+}
+
+void ComboBoxChoiceIdAttachment::showWithoutWriting (int itemId)
+{
+    const juce::ScopedValueSetter<bool> svs (ignoreCallbacks, true);
+    comboBox.setSelectedId (itemId, juce::sendNotificationSync);
 }
 
 void ComboBoxChoiceIdAttachment::setValue (float newValue)
 {
-    const auto itemId = juce::roundToInt (newValue) + 1;
+    if (newValue == knownChoice)
+        return;
+
+    select (newValue, juce::sendNotificationSync);
+}
+
+void ComboBoxChoiceIdAttachment::select (float choice, juce::NotificationType notification)
+{
+    knownChoice = choice;
+    const auto itemId = juce::roundToInt (choice) + 1;
 
     if (itemId == comboBox.getSelectedId())
         return;
 
     const juce::ScopedValueSetter<bool> svs (ignoreCallbacks, true);
-    comboBox.setSelectedId (itemId, juce::sendNotificationSync);
+    comboBox.setSelectedId (itemId, notification);
 }
 
 void ComboBoxChoiceIdAttachment::comboBoxChanged (juce::ComboBox*)
@@ -40,5 +58,6 @@ void ComboBoxChoiceIdAttachment::comboBoxChanged (juce::ComboBox*)
     if (itemId <= 0)
         return;
 
-    storage.setValueAsCompleteGesture ((float) (itemId - 1));
+    knownChoice = (float) (itemId - 1);
+    storage.setValueAsCompleteGesture (knownChoice);
 }

@@ -80,13 +80,16 @@ ComboButtonExp::ComboButtonExp (PluginAudioProcessor& processor, juce::AudioProc
             ranged != nullptr && ranged->getParameterID() == parameterID)
         {
             comboBox.addItemList (ranged->getAllValueStrings(), 1);
-            attachment = std::make_unique<juce::ComboBoxParameterAttachment> (*ranged, comboBox, nullptr);
+            attachment = std::make_unique<ComboBoxChoiceIdAttachment> (*ranged, comboBox, nullptr);
             break;
         }
     }
 
     addAndMakeVisible (comboBox);
-    comboBox.setSelectedId (initialItemId, juce::sendNotificationAsync);
+
+    // Shown only: a notification would reach the attachment, which would write the resting choice
+    // over the stored one. The attachment moves the box again only when the parameter changes.
+    comboBox.setSelectedId (initialItemId, juce::dontSendNotification);
 }
 
 ComboButtonExp::~ComboButtonExp()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/widgets/ComboBoxChoiceIdAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -41,8 +43,9 @@ private:
 
 //==============================================================================
 /** The impulse-response export button: a picture that opens the list of device targets of a
-    choice parameter. Building it resets the choice to its resting item, so a stored or automated
-    target never starts an export when an editor opens.
+    choice parameter. Building it shows its resting item whatever the parameter holds, so a stored
+    or automated target never starts an export when an editor opens; the parameter keeps its value
+    until a person picks a target.
 
     Message thread only.
 */
@@ -51,8 +54,7 @@ class ComboButtonExp : public juce::Component,
 {
 public:
     /** Binds the combo box to the first parameter with the ID (item ID = choice index + 1) and then
-        selects initialItemId, notifying asynchronously so that the owner's onChange, bound after
-        construction, sees the reset.
+        shows initialItemId, notifying no one and writing nothing.
     */
     ComboButtonExp (PluginAudioProcessor& processor, juce::AudioProcessorValueTreeState& tree,
                     const juce::String& parameterID, int initialItemId);
@@ -68,7 +70,7 @@ private:
 
     PluginAudioProcessor& audioProcessor;
     juce::AudioProcessorValueTreeState& parameterTree;
-    std::unique_ptr<juce::ComboBoxParameterAttachment> attachment;
+    std::unique_ptr<ComboBoxChoiceIdAttachment> attachment;
     juce::Image closedImage, openImage;
     ComboButtonExpLookAndFeel lookAndFeel;
 

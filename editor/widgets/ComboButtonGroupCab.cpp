@@ -150,6 +150,17 @@ void ComboButtonGroupCab::resized()
     comboBox.setBoundsRelative (0.0f, 0.0f, 1.0f, 1.0f);
 }
 
+void ComboButtonGroupCab::showWithoutWriting (int itemId)
+{
+    if (attachment != nullptr)
+        attachment->showWithoutWriting (itemId);
+}
+
+bool ComboButtonGroupCab::isShowingWithoutWriting() const noexcept
+{
+    return attachment != nullptr && attachment->isShowingWithoutWriting();
+}
+
 const juce::StringArray& ComboButtonGroupCab::getGroupNames()
 {
     static const juce::StringArray names { "1x12 cabs", "2x10 & 2x12 cabs", "4x12 cabs" };

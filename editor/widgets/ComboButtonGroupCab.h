@@ -77,6 +77,14 @@ public:
     /** The sub-menu names, in list order. */
     static const juce::StringArray& getGroupNames();
 
+    /** Shows a cabinet's item (cabinet index + 1) without writing the parameter; the box's onChange
+        runs at once. */
+    void showWithoutWriting (int itemId);
+
+    /** True while the selection follows the parameter or is shown without writing, rather than
+        picked; for the box's onChange to ask. */
+    bool isShowingWithoutWriting() const noexcept;
+
     juce::ComboBox comboBox;
 
 private:

@@ -169,10 +169,9 @@ ComboButtonMic::ComboButtonMic (PluginAudioProcessor& processor, juce::AudioProc
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
             ranged != nullptr && ranged->getParameterID() == parameterID)
         {
-            // The list keeps the parameter's order, so list position and choice index agree and
-            // JUCE's attachment relates them correctly.
+            // The list keeps the parameter's order: item ID = choice index + 1.
             comboBox.addItemList (ranged->getAllValueStrings(), 1);
-            attachment = std::make_unique<juce::ComboBoxParameterAttachment> (*ranged, comboBox, nullptr);
+            attachment = std::make_unique<ComboBoxChoiceIdAttachment> (*ranged, comboBox, nullptr);
             break;
         }
     }
@@ -191,4 +190,9 @@ ComboButtonMic::~ComboButtonMic()
 void ComboButtonMic::resized()
 {
     comboBox.setBoundsRelative (0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+bool ComboButtonMic::isShowingWithoutWriting() const noexcept
+{
+    return attachment != nullptr && attachment->isShowingWithoutWriting();
 }

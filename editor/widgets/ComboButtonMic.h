@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/widgets/ComboBoxChoiceIdAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -77,6 +79,10 @@ public:
 
     void resized() override;
 
+    /** True while the selection follows the parameter rather than being picked; for the box's
+        onChange to ask. */
+    bool isShowingWithoutWriting() const noexcept;
+
     juce::ComboBox comboBox;
 
 private:
@@ -84,7 +90,7 @@ private:
 
     PluginAudioProcessor& audioProcessor;
     juce::AudioProcessorValueTreeState& parameterTree;
-    std::unique_ptr<juce::ComboBoxParameterAttachment> attachment;
+    std::unique_ptr<ComboBoxChoiceIdAttachment> attachment;
     ComboButtonMicLookAndFeel lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComboButtonMic)

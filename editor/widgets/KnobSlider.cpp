@@ -66,7 +66,9 @@ KnobSlider::KnobSlider (juce::AudioProcessorValueTreeState& tree, const juce::St
     slider->setColour (juce::Slider::textBoxOutlineColourId, juce::Colour::fromString ("00000000"));
     slider->addListener (this);
 
-    sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameterTree, parameterID, *slider);
+    // An unknown ID leaves the knob unbound rather than dereferencing a missing parameter.
+    if (auto* parameter = parameterTree.getParameter (parameterID))
+        sliderAttachment = std::make_unique<SliderGestureAttachment> (*parameter, *slider, parameterTree.undoManager);
 
     addAndMakeVisible (*slider);
 }
@@ -84,6 +86,11 @@ KnobSlider::~KnobSlider()
 void KnobSlider::resized()
 {
     slider->setBoundsRelative (0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+bool KnobSlider::isFollowingParameter() const noexcept
+{
+    return sliderAttachment != nullptr && sliderAttachment->isFollowingParameter();
 }
 
 KnobSliderLookAndFeelBase& KnobSlider::getKnobLook() noexcept

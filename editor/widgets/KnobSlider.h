@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/widgets/SliderGestureAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -81,6 +83,10 @@ public:
     /** The look the slider was given. */
     KnobSliderLookAndFeelBase& getKnobLook() noexcept;
 
+    /** True while the slider is being moved to a new value of its parameter, rather than by a
+        person: for the slider's callbacks to ask. */
+    bool isFollowingParameter() const noexcept;
+
     std::unique_ptr<juce::Slider> slider;
 
 private:
@@ -89,7 +95,7 @@ private:
     void sliderDragEnded (juce::Slider*) override {}
 
     juce::AudioProcessorValueTreeState& parameterTree;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
+    std::unique_ptr<SliderGestureAttachment> sliderAttachment;
     SmallKnobSliderLookAndFeel smallLookAndFeel;
     RegularKnobSliderLookAndFeel regularLookAndFeel;
     BigKnobSliderLookAndFeel bigLookAndFeel;

@@ -20,8 +20,8 @@ LinearSlider::LinearSlider (juce::AudioProcessorValueTreeState& tree, const juce
     slider->addListener (this);
 
     // An unknown ID leaves the slider unbound rather than dereferencing a missing parameter.
-    if (parameterTree.getParameter (parameterId) != nullptr)
-        sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameterTree, parameterId, *slider);
+    if (auto* parameter = parameterTree.getParameter (parameterId))
+        sliderAttachment = std::make_unique<SliderGestureAttachment> (*parameter, *slider, parameterTree.undoManager);
 
     addAndMakeVisible (*slider);
 }
@@ -37,4 +37,9 @@ LinearSlider::~LinearSlider()
 void LinearSlider::resized()
 {
     slider->setBoundsRelative (0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+bool LinearSlider::isFollowingParameter() const noexcept
+{
+    return sliderAttachment != nullptr && sliderAttachment->isFollowingParameter();
 }

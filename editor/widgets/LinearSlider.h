@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/widgets/LinearSliderLookAndFeels.h"
+#include "editor/widgets/SliderGestureAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -26,12 +27,16 @@ public:
     void sliderDragStarted (juce::Slider*) override {}
     void sliderDragEnded (juce::Slider*) override {}
 
+    /** True while the slider is being moved to a new value of its parameter, rather than by a
+        person: for the slider's callbacks to ask. */
+    bool isFollowingParameter() const noexcept;
+
     /** The inner control, named after the parameter ID followed by "_name". */
     std::unique_ptr<juce::Slider> slider;
 
 private:
     juce::AudioProcessorValueTreeState& parameterTree;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
+    std::unique_ptr<SliderGestureAttachment> sliderAttachment;
 
     MicDegreeSliderLookAndFeel micDegreeLookAndFeel;
     MixSliderLookAndFeel mixLookAndFeel;

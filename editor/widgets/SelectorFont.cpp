@@ -31,7 +31,9 @@ namespace
 
 juce::Typeface::Ptr SelectorFont::getTypeface()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    // An editor may be built on another thread holding the message manager's lock (JUCE's VST3
+    // client on Linux does), which serialises it with the message thread just as well.
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     return SelectorTypefaceHolder::getInstance()->typeface;
 }
 

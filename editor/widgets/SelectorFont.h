@@ -6,7 +6,8 @@
 /** The selector typeface: the bold condensed face compiled into the program, in which the
     selectors, their pop-up lists and the menus write their texts.
 
-    Message thread only (JUCE's typefaces and fonts are not shared between threads here).
+    Message thread, or a thread holding the message manager's lock (JUCE's typefaces and fonts are
+    not shared between threads here).
 */
 namespace SelectorFont
 {

@@ -56,8 +56,8 @@ ToggleButton::ToggleButton (juce::AudioProcessorValueTreeState& tree, const juce
     imageButton->addListener (this);
 
     // An unknown ID leaves the switch unbound rather than dereferencing a missing parameter.
-    if (parameterTree.getParameter (parameterId) != nullptr)
-        buttonAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameterTree, parameterId, *imageButton);
+    if (auto* parameter = parameterTree.getParameter (parameterId))
+        buttonAttachment = std::make_unique<ButtonGestureAttachment> (*parameter, *imageButton, parameterTree.undoManager);
 
     addAndMakeVisible (*imageButton);
 }
@@ -73,6 +73,11 @@ ToggleButton::~ToggleButton()
 void ToggleButton::resized()
 {
     imageButton->setBoundsRelative (0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+bool ToggleButton::isFollowingParameter() const noexcept
+{
+    return buttonAttachment != nullptr && buttonAttachment->isFollowingParameter();
 }
 
 int ToggleButton::pairIndex() const noexcept

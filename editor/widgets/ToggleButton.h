@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/widgets/ButtonGestureAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 //==============================================================================
@@ -48,6 +50,10 @@ public:
     void buttonClicked (juce::Button*) override {}
     void buttonStateChanged (juce::Button*) override {}
 
+    /** True while the switch is being set to a new state of its parameter, rather than by a
+        person: for the button's callbacks to ask. */
+    bool isFollowingParameter() const noexcept;
+
     /** The inner control, named after the parameter ID followed by "_name". */
     std::unique_ptr<FittedImageButton> imageButton;
 
@@ -59,7 +65,7 @@ private:
     static constexpr int numPictures = 12;
 
     juce::AudioProcessorValueTreeState& parameterTree;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachment;
+    std::unique_ptr<ButtonGestureAttachment> buttonAttachment;
     juce::Image pictures[numPictures];   // off and on of bypass, wowfx, magic, linkcut, swap, listen
     ToggleButtonLookAndFeel lookAndFeel;
     int toggleType;

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 namespace
 {
     /** Answers every save dialog at once with no file and counts them. */
@@ -218,24 +216,6 @@ TEST_F (EditorTest, StereoEffectsExcludeEachOther)
     EXPECT_EQ (parameter ("magic"), 1.0f);
 }
 
-TEST_F (EditorTest, HostSwitchingAnEffectOnFromAnotherThreadSwitchesTheOtherOff)
-{
-    setParameter ("magic", 1.0f);
-    deliverAsyncUpdates();
-    ASSERT_TRUE (editor->magicToggle->imageButton->getToggleState());
-
-    std::thread host ([this] { setParameter ("wowfx", 1.0f); });
-    host.join();
-
-    for (int i = 0; i < 200 && parameter ("magic") != 0.0f; ++i)
-        deliverAsyncUpdates (25);
-
-    EXPECT_TRUE (editor->wowfxToggle->imageButton->getToggleState());
-    EXPECT_FALSE (editor->magicToggle->imageButton->getToggleState());
-    EXPECT_EQ (parameter ("wowfx"), 1.0f);
-    EXPECT_EQ (parameter ("magic"), 0.0f);
-}
-
 //==============================================================================
 TEST_F (EditorTest, ValuePopupShowsWhileAGlobalControlMovesAndGoesAtDragEnd)
 {
@@ -305,15 +285,16 @@ TEST_F (EditorTest, ExportSelectorStartsTheExportAndReturnsToDefault)
     EXPECT_EQ (dialogs.saves, 1);
 }
 
-TEST_F (EditorTest, EditorOpenedOnADeviceTargetReturnsItToDefaultWithoutExporting)
+TEST_F (EditorTest, EditorOpenedOnADeviceTargetShowsDefaultWithoutExportingOrWriting)
 {
     render();
     setParameter ("export", 6.0f);
     openEditor();
     deliverAsyncUpdates();
+    editor->timerCallback();
 
     EXPECT_EQ (editor->exportSelector->comboBox.getSelectedId(), 14);
-    EXPECT_EQ (parameter ("export"), 13.0f);
+    EXPECT_EQ (parameter ("export"), 6.0f);
     EXPECT_EQ (dialogs.saves, 0);
 }
 

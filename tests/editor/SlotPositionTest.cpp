@@ -26,7 +26,8 @@ TEST (SlotPosition, EasyModeTableThroughTheSlider)
         pump();
         rig.forgetLoadedEntry (1);
 
-        rig.set ("easySlider1", (float) row.easy);
+        // As a person moves it: the slider itself, not its parameter.
+        panel.easymodePanel->easyModeSlider->slider->setValue (row.easy, juce::sendNotificationSync);
         pump();
 
         const auto position = positionId (0, row.micAimX, row.micDegree);
@@ -73,11 +74,21 @@ TEST (SlotPosition, SwapSwitchShowsEasyModeAndReloadsWhileOff)
     auto& panel = rig.open (1);
     auto& button = *panel.swapToggle->imageButton;
 
-    // Turned on (by the easy-mode panel's own switch, a host, a preset): panel, overlay and place.
+    // Turned on by a host or a preset: panel and overlay, the microphone where it is.
+    rig.set ("micAimX1", -2.0f);
     rig.set ("swap1", 1.0f);
     pump();
     EXPECT_TRUE (panel.easymodePanel->isVisible());
     EXPECT_TRUE (panel.easyOverlay->isVisible());
+    EXPECT_EQ (rig.get ("micAimX1"), -2.0f);
+
+    // Turned off and on again by a click: the microphone goes to the easy-mode place.
+    button.triggerClick();
+    pump();
+    EXPECT_FALSE (panel.easymodePanel->isVisible());
+    button.triggerClick();
+    pump();
+    EXPECT_TRUE (panel.easymodePanel->isVisible());
     EXPECT_EQ (rig.get ("micAimX1"), 3.0f);
     EXPECT_EQ (rig.loadedMarker (1), marker (18, "57", "Z00_XR03_W00"));
 
@@ -203,6 +214,37 @@ TEST (SlotPosition, LinkedCutsMoveTheOtherKnobTheOtherWay)
             EXPECT_EQ (rig.get ("lowcut1"), c.expectedLow) << c.what << (fast ? " fast" : "");
             EXPECT_EQ (rig.get ("highcut1"), c.expectedHigh) << c.what << (fast ? " fast" : "");
         }
+    }
+}
+
+TEST (SlotPosition, AHostMovingTheDraggedCutMovesNotTheLinkedOne)
+{
+    struct Case { const char* dragged; const char* other; float hostValue; double personsValue; float expectedOther; };
+
+    // Linked at 20 and 80: the host's move stays alone, the person's next move counts from it.
+    const Case cases[] = { { "lowcut1", "highcut1", 35.0f, 40.0, 75.0f },
+                           { "highcut1", "lowcut1", 60.0f, 65.0, 15.0f } };
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        auto& panel = rig.open (1);
+        rig.set ("linkcut1", 1.0f);
+        rig.set ("lowcut1", 20.0f);
+        rig.set ("highcut1", 80.0f);
+        pump();
+
+        auto& dragged = juce::String (c.dragged) == "lowcut1" ? *panel.lowcutKnob : *panel.highcutKnob;
+        dragged.slider->onDragStart();
+        rig.set (c.dragged, c.hostValue);
+        pump();
+        EXPECT_EQ (rig.get (c.other), juce::String (c.other) == "lowcut1" ? 20.0f : 80.0f) << c.dragged;
+
+        dragged.slider->setValue (c.personsValue, juce::sendNotificationSync);
+        dragged.slider->onDragEnd();
+        pump();
+        EXPECT_EQ (rig.get (c.dragged), (float) c.personsValue) << c.dragged;
+        EXPECT_EQ (rig.get (c.other), c.expectedOther) << c.dragged;
     }
 }
 

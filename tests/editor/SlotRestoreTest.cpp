@@ -96,7 +96,7 @@ TEST (SlotRestore, APresetWithEveryCabinetSelectsAndLoadsItAndEverythingAgrees)
     EXPECT_TRUE (rig.openedPages.empty());
 }
 
-TEST (SlotRestore, ARestoredUninstalledCabinetFallsBackWithoutAPageAndEverythingAgrees)
+TEST (SlotRestore, ARestoredUninstalledCabinetShowsTheFallbackWithoutAPageAndKeepsTheStoredOne)
 {
     for (int slot : { 1, 2 })
     {
@@ -116,15 +116,17 @@ TEST (SlotRestore, ARestoredUninstalledCabinetFallsBackWithoutAPageAndEverything
         takeStateSync (rig);
         pump();
 
+        // The engine plays the same fallback for the stored cabinet by itself; the parameter keeps
+        // it, so a project saved where that cabinet is missing keeps its choice.
         EXPECT_EQ (panel.cabinetSelector->comboBox.getSelectedId(), fallback + 1) << slot;
-        EXPECT_EQ (rig.get (stem), (float) fallback);
-        EXPECT_EQ (rig.hostValue (stem), (float) fallback);
+        EXPECT_EQ (rig.get (stem), 7.0f);
+        EXPECT_EQ (rig.hostValue (stem), 7.0f);
         EXPECT_EQ (rig.loadedMarker (slot), slot == 1 ? marker (18, "57", position1) : marker (23, "545D", position2));
         EXPECT_TRUE (rig.openedPages.empty()) << slot;
     }
 }
 
-TEST (SlotRestore, AStoredCabinetThatIsAlreadyShownLoadsNothingButIsWrittenBack)
+TEST (SlotRestore, AStoredCabinetThatIsAlreadyShownLoadsAndWritesNothing)
 {
     Rig rig;
     auto& panel = rig.open (1);
@@ -140,8 +142,8 @@ TEST (SlotRestore, AStoredCabinetThatIsAlreadyShownLoadsNothingButIsWrittenBack)
     panel.selectStoredCabinet (7);
 
     EXPECT_EQ (rig.loadedMarker (1), Rig::otherMarker());
-    EXPECT_EQ (rig.get ("cabinets1"), 18.0f);
-    EXPECT_EQ (rig.hostValue ("cabinets1"), 18.0f);
+    EXPECT_EQ (rig.get ("cabinets1"), 7.0f);
+    EXPECT_EQ (rig.hostValue ("cabinets1"), 7.0f);
     EXPECT_TRUE (rig.openedPages.empty());
 }
 
@@ -162,14 +164,30 @@ TEST (SlotRestore, StoredIndicesOutsideTheTableAreIgnored)
     EXPECT_TRUE (rig.openedPages.empty());
 }
 
-TEST (SlotRestore, AStoredInstalledCabinetIsShownAndLoaded)
+TEST (SlotRestore, AStoredInstalledCabinetIsShownAndLoadedAndNothingWritten)
 {
     Rig rig;
     auto& panel = rig.open (1);
 
+    // The parameter holds the stored cabinet, as the save or restore that stored it left it; the
+    // selector still shows another one.
+    rig.set ("cabinets1", 30.0f);
+    panel.cabinetSelector->comboBox.setSelectedId (19, juce::dontSendNotification);
+
+    struct WriteCounter : public juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++writes; }
+        void parameterGestureChanged (int, bool) override { ++writes; }
+        int writes = 0;
+    } counter;
+
+    auto* parameter = rig.processor->valueTreeState.getParameter ("cabinets1");
+    parameter->addListener (&counter);
     panel.selectStoredCabinet (30);
+    parameter->removeListener (&counter);
 
     EXPECT_EQ (panel.cabinetSelector->comboBox.getSelectedId(), 31);
     EXPECT_EQ (rig.loadedMarker (1), marker (30, "57", position1));
     EXPECT_EQ (rig.get ("cabinets1"), 30.0f);
+    EXPECT_EQ (counter.writes, 0);
 }

@@ -22,6 +22,41 @@ namespace
         "phase2", "micAimX2", "micAimZ2", "micDegree2", "easySlider2", "swap2", "power"
     };
 
+    /** The edits a hosted plug-in reports: a parameter change or the start of a gesture. Any thread. */
+    struct EditReports : public juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor* processor, int index, float) override
+        {
+            add (processor, index, "changed");
+        }
+
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor* processor, int index) override
+        {
+            add (processor, index, "gesture");
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::string take()
+        {
+            const juce::ScopedLock lock (mutex);
+            const auto text = reports.joinIntoString (", ").toStdString();
+            reports.clear();
+            return text;
+        }
+
+    private:
+        void add (juce::AudioProcessor* processor, int index, const char* what)
+        {
+            const auto name = processor->getParameters()[index]->getName (100);
+            const juce::ScopedLock lock (mutex);
+            reports.add (name + " " + what);
+        }
+
+        juce::CriticalSection mutex;
+        juce::StringArray reports;
+    };
+
     class Vst3HostTest : public ::testing::Test
     {
     protected:
@@ -33,6 +68,22 @@ namespace
             juce::OwnedArray<juce::PluginDescription> types;
             format.findAllTypesForFile (types, bundle().getFullPathName());
             return types;
+        }
+
+        /** What the run command installs on a fresh machine, by the same tools: the demo
+            impulse-response library and the shipped presets, whose default the plug-in starts on. */
+        void installAsTheRunCommandDoes()
+        {
+            const std::pair<const char*, juce::File> steps[] = { { TARNWICK_MAKE_DEMO_LIBRARY, folders.irFolder() },
+                                                                 { TARNWICK_MAKE_PRESETS, folders.settingsFolder() } };
+
+            for (const auto& [tool, folder] : steps)
+            {
+                juce::ChildProcess child;
+                ASSERT_TRUE (child.start (juce::StringArray { tool, folder.getFullPathName() }, 0)) << tool;
+                ASSERT_TRUE (child.waitForProcessToFinish (300000)) << tool;
+                ASSERT_EQ (child.getExitCode(), 0u) << tool;
+            }
         }
 
         std::unique_ptr<juce::AudioPluginInstance> load (const juce::PluginDescription& description)
@@ -141,6 +192,7 @@ TEST_F (Vst3HostTest, HostProcessesAudioSeesTheParametersAndGetsBackTheStateItSe
 
 TEST_F (Vst3HostTest, EditorOpensAtItsFixedSizeAgainAndAgainWhileAudioRuns)
 {
+    installAsTheRunCommandDoes();
     const auto types = findTypes();
     ASSERT_EQ (types.size(), 1);
 
@@ -148,6 +200,20 @@ TEST_F (Vst3HostTest, EditorOpensAtItsFixedSizeAgainAndAgainWhileAudioRuns)
     ASSERT_NE (instance, nullptr);
     instance->setPlayConfigDetails (2, 2, 48000.0, 256);
     instance->prepareToPlay (48000.0, 256);
+
+    // Opening, running and closing an editor is no person's gesture: every parameter the host sees
+    // must stay as it is, and the plug-in must report no edit. JUCE's VST3 client builds the editor
+    // on the host's thread rather than on its own message thread, so every control hears of its
+    // parameter only later, as of a change.
+    const auto& parameters = instance->getParameters();
+    ASSERT_EQ (parameters[0]->getCurrentValueAsText(), "55") << "not on the shipped default preset";
+    std::vector<float> valuesBefore;
+
+    for (auto* parameter : parameters)
+        valuesBefore.push_back (parameter->getValue());
+
+    EditReports edits;
+    instance->addListener (&edits);
 
     std::atomic<bool> playing { true };
     std::atomic<int> blocks { 0 };
@@ -193,6 +259,15 @@ TEST_F (Vst3HostTest, EditorOpensAtItsFixedSizeAgainAndAgainWhileAudioRuns)
 
     playing = false;
     audio.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    instance->removeListener (&edits);
+
+    for (int i = 0; i < parameters.size(); ++i)
+        EXPECT_EQ (parameters[i]->getValue(), valuesBefore[(size_t) i])
+            << parameters[i]->getName (100) << ": " << parameters[i]->getText (valuesBefore[(size_t) i], 100).toStdString()
+            << " became " << parameters[i]->getCurrentValueAsText();
+
+    EXPECT_EQ (edits.take(), "");
     instance->releaseResources();
 }
 

@@ -34,7 +34,7 @@ TEST_F (ExportSelectorFixture, ListsTheThirteenTargetsThenDefault)
     EXPECT_EQ (selector.comboBox.getSelectedId(), 14);
 }
 
-TEST_F (ExportSelectorFixture, OpeningAnEditorResetsAStoredTargetWithOneNotification)
+TEST_F (ExportSelectorFixture, OpeningAnEditorShowsTheRestingItemAndKeepsAStoredTarget)
 {
     setExportIndex (3);
     ASSERT_EQ (exportIndex(), 3);
@@ -43,16 +43,23 @@ TEST_F (ExportSelectorFixture, OpeningAnEditorResetsAStoredTargetWithOneNotifica
     juce::Array<int> notifiedIds;
     selector.comboBox.onChange = [&] { notifiedIds.add (selector.comboBox.getSelectedId()); };
 
-    // The selection changes at once; the parameter and the owner hear of it asynchronously, after
-    // the owner has bound its handler.
+    // Shown at once, heard by no one, written nowhere.
+    EXPECT_EQ (selector.comboBox.getSelectedId(), 14);
+    pumpMessagesFor (20);
+    EXPECT_TRUE (notifiedIds.isEmpty());
+    EXPECT_EQ (exportIndex(), 3);
+
+    // The stored target sent once more (a host repeating it, a late first update) moves nothing;
+    // a new target does, and reaches the owner.
+    setExportIndex (3);
+    pumpMessagesFor (10);
     EXPECT_EQ (selector.comboBox.getSelectedId(), 14);
     EXPECT_TRUE (notifiedIds.isEmpty());
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! notifiedIds.isEmpty(); }));
+    setExportIndex (5);
     pumpMessagesFor (10);
-
-    EXPECT_EQ (notifiedIds, juce::Array<int> { 14 });
-    EXPECT_EQ (exportIndex(), 13);
+    EXPECT_EQ (notifiedIds, juce::Array<int> { 6 });
+    EXPECT_EQ (exportIndex(), 5);
 }
 
 TEST_F (ExportSelectorFixture, OpeningAnEditorOnDefaultNotifiesNothing)

@@ -1,3 +1,4 @@
+#include "common/LockedHostThread.h"
 #include "editor/widgets/ComboButtonGroupCab.h"
 #include "editor/widgets/SelectorTestSupport.h"
 #include "library/CabinetTables.h"
@@ -125,6 +126,44 @@ TEST_F (CabinetSelectorFixture, BuildingSelectsTheStoredCabinetById)
         EXPECT_EQ (selector.comboBox.getSelectedId(), index + 1);
         EXPECT_EQ (cabinetIndex ("cabinets1"), index);
     }
+}
+
+TEST_F (CabinetSelectorFixture, ShownWithoutWritingTheOwnerHearsAndTheParameterKeepsItsCabinet)
+{
+    setCabinetIndex ("cabinets1", 26);
+    ComboButtonGroupCab selector (processor, tree, "cabinets1", &installed);
+    juce::Array<bool> heardWhileShowing;
+    selector.comboBox.onChange = [&] { heardWhileShowing.add (selector.isShowingWithoutWriting()); };
+
+    // A substitute for the stored cabinet, as the slot panel shows it.
+    selector.showWithoutWriting (19);
+    EXPECT_EQ (selector.comboBox.getSelectedId(), 19);
+    EXPECT_EQ (cabinetIndex ("cabinets1"), 26);
+
+    // The stored cabinet sent again changes nothing; a new one is followed; a pick is written.
+    setCabinetIndex ("cabinets1", 26);
+    EXPECT_EQ (selector.comboBox.getSelectedId(), 19);
+    setCabinetIndex ("cabinets1", 4);
+    EXPECT_EQ (selector.comboBox.getSelectedId(), 5);
+    selector.comboBox.setSelectedId (8, juce::sendNotificationSync);
+    EXPECT_EQ (cabinetIndex ("cabinets1"), 7);
+
+    EXPECT_EQ (heardWhileShowing, (juce::Array<bool> { true, true, false }));
+    EXPECT_FALSE (selector.isShowingWithoutWriting());
+}
+
+TEST_F (CabinetSelectorFixture, BuiltOffTheMessageThreadItShowsItsCabinetAtOnceAndNotifiesNothingLater)
+{
+    setCabinetIndex ("cabinets1", 29);
+    std::unique_ptr<ComboButtonGroupCab> selector;
+    runOnLockedHostThread ([&] { selector = std::make_unique<ComboButtonGroupCab> (processor, tree, "cabinets1", &installed); });
+    EXPECT_EQ (selector->comboBox.getSelectedId(), 30);
+
+    int notifications = 0;
+    selector->comboBox.onChange = [&] { ++notifications; };
+    pumpMessagesFor (20);
+    EXPECT_EQ (notifications, 0);
+    EXPECT_EQ (cabinetIndex ("cabinets1"), 29);
 }
 
 TEST_F (CabinetSelectorFixture, UnknownParameterLeavesAnEmptyUnattachedList)
