@@ -1,3 +1,4 @@
+#include "dsp/EngineCurves.h"
 #include "dsp/EngineRig.h"
 
 #include <random>
@@ -134,5 +135,71 @@ TEST (EngineConcurrency, ChangesLoadsAndBlocksAtOnceEndWithTheNewestSettings)
         block.setSample (0, 0, 1.0f);
         processor.processBlock (block, midi);
         EXPECT_TRUE (allFinite (block));
+    }
+}
+
+// Hosts move the slots' microphones from two threads while the audio thread plays: the worker
+// follows the parameters, and once everything is done each slot holds the entry its parameters
+// name, rendered as a fresh engine renders it.
+TEST (EngineConcurrency, HostPositionChangesDuringPlaybackEndWithTheParametersEntries)
+{
+    Rig rig;
+    auto& processor = *rig.processor;
+    processor.prepareToPlay (48000.0, 128);
+    rig.silentBlock (2, 128);
+
+    std::atomic<int> hostsRunning { 2 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, 128);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; b < 400 || (hostsRunning.load() > 0 && b < 100000); ++b)
+        {
+            block.clear();
+            block.setSample (0, 0, 0.5f);
+            processor.processBlock (block, midi);
+        }
+    });
+
+    const juce::StringArray positionIds { "micAimX1", "micAimZ1", "micDegree1", "micAimX2", "micAimZ2", "micDegree2", "offset1" };
+
+    auto host = [&] (unsigned int seed)
+    {
+        std::mt19937 random (seed);
+
+        for (int i = 0; i < 200; ++i)
+        {
+            auto* parameter = processor.valueTreeState.getParameter (positionIds[(int) (random() % (unsigned) positionIds.size())]);
+            parameter->setValueNotifyingHost ((float) (random() % 1001) / 1000.0f);
+
+            if (i % 4 == 0)
+                std::this_thread::yield();
+        }
+
+        --hostsRunning;
+    };
+
+    std::thread host1 (host, 5u), host2 (host, 17u);
+    host1.join();
+    host2.join();
+    audio.join();
+
+    ASSERT_TRUE (rig.engine().waitForIdle());
+
+    for (int slot = 1; slot <= 2; ++slot)
+    {
+        const auto text = juce::String (slot);
+        const auto position = positionId ((int) getParameter (processor, "micAimZ" + text), (int) getParameter (processor, "micAimX" + text),
+                                          (int) getParameter (processor, "micDegree" + text));
+        const auto cabinet = slot == 1 ? defaultCabinet1 : defaultCabinet2;
+        const auto microphone = slot == 1 ? defaultMicrophone1 : defaultMicrophone2;
+        const auto offset = slot == 1 ? EngineCurves::offsetSamples ((int) getParameter (processor, "offset1")) : 0;
+
+        juce::AudioBuffer<float> held;
+        rig.engine().copySlotBuffer (slot, held);
+        EXPECT_EQ (maxDifference (held, 0, expectedSlot (knownEntry (cabinet, microphone, position), offset), 0, DSPmain::irLength), 0.0f)
+            << "slot " << slot << " " << position;
     }
 }
