@@ -611,14 +611,20 @@ void DSPmain::placeSlot (int slot)
     ++slotGeneration;
 }
 
+void DSPmain::placeMovedSlots()
+{
+    // An offset that moved since the slot's entry was put in moves the entry with it.
+    for (int slot = 1; slot <= 2; ++slot)
+        if (slotFields (slot).content.placedOffset != slotFields (slot).offsetSamples)
+            placeSlot (slot);
+}
+
 void DSPmain::renderIfDue()
 {
     if (! bothSlotsReady())
         return;
 
-    for (int slot = 1; slot <= 2; ++slot)
-        if (slotFields (slot).content.placedOffset != slotFields (slot).offsetSamples)
-            placeSlot (slot);
+    placeMovedSlots();
 
     if (renderedOnce && currentRenderInputs() == renderedInputs)
         return;
@@ -640,9 +646,7 @@ void DSPmain::renderLocked()
     if (! bothSlotsReady())
         return;
 
-    for (int slot = 1; slot <= 2; ++slot)
-        if (slotFields (slot).content.placedOffset != slotFields (slot).offsetSamples)
-            placeSlot (slot);
+    placeMovedSlots();
 
     juce::ScopedNoDenormals noDenormals;
     const auto q = (float) filterQ;

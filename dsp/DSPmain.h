@@ -249,6 +249,7 @@ private:
         decoded, or silence as not installed when there is no result. */
     void commitSlot (int slot, const SlotEntry&, std::optional<IrEntryReader::Result>, juce::AudioBuffer<float>& decoded);
     void placeSlot (int slot);
+    void placeMovedSlots();
     /** Both slots have been given what their entries hold, and at least one of them is in the
         library: with nothing installed at all the engine stays out of the way. */
     bool bothSlotsReady() const noexcept;

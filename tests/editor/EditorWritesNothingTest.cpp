@@ -1,4 +1,5 @@
 #include "SlotEditorRig.h"
+#include "common/EditReports.h"
 #include "common/LockedHostThread.h"
 #include "PresetInstaller.h"
 
@@ -21,41 +22,6 @@ namespace
         return { { 18, { "57", "421M" } }, { 23, { "57", "545D" } }, { 8, { "57", "545D" } },
                  { 5, { "87" } }, { 30, { "57", "545D", "906" } } };
     }
-
-    /** Every parameter change and gesture the processor reports to its host, from any thread. */
-    struct HostNotifications : public juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor* processor, int index, float) override
-        {
-            record (processor, index, "changed");
-        }
-
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor* processor, int index) override
-        {
-            record (processor, index, "gesture");
-        }
-
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-        juce::StringArray take()
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            auto taken = seen;
-            seen.clear();
-            return taken;
-        }
-
-    private:
-        void record (juce::AudioProcessor* processor, int index, const char* what)
-        {
-            const auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processor->getParameters()[index]);
-            const std::lock_guard<std::mutex> lock (mutex);
-            seen.add ((parameter != nullptr ? parameter->paramID : juce::String (index)) + " " + what);
-        }
-
-        std::mutex mutex;
-        juce::StringArray seen;
-    };
 
     /** Counts every dialog, answering it at once; nothing here is a person asking for one. */
     struct NoDialogs : public kestrine::DialogLayer
@@ -91,7 +57,7 @@ namespace
         kestrine::DialogLayer::ScopedOverride dialogOverride { dialogs };
         std::vector<juce::URL> openedPages;
         kestrine::UrlOpener::ScopedOverride opener { [this] (const juce::URL& url) { openedPages.push_back (url); } };
-        HostNotifications notifications;
+        EditReports notifications;
         std::unique_ptr<PluginAudioProcessor> processor;
         std::unique_ptr<PluginAudioProcessorEditor> editor;
 
@@ -399,7 +365,7 @@ TEST_F (EditorWritesNothing, ARestoreWhileTheEditorIsOpenKeepsTheRestoredValues)
         juce::StringArray expectedNotifications;
         {
             PluginAudioProcessor reference;
-            HostNotifications referenceNotifications;
+            EditReports referenceNotifications;
             reference.addListener (&referenceNotifications);
             reference.setStateInformation (block.getData(), (int) block.getSize());
             reference.removeListener (&referenceNotifications);

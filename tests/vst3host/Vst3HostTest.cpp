@@ -1,5 +1,7 @@
 #include "common/TestFolders.h"
 
+#include "common/EditReports.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,41 +22,6 @@ namespace
         "phase1", "micAimX1", "micAimZ1", "micDegree1", "easySlider1", "swap1",
         "bypass2", "cabinets2", "microphones2", "volume2", "pan2", "offset2", "lowcut2", "highcut2", "linkcut2",
         "phase2", "micAimX2", "micAimZ2", "micDegree2", "easySlider2", "swap2", "power"
-    };
-
-    /** The edits a hosted plug-in reports: a parameter change or the start of a gesture. Any thread. */
-    struct EditReports : public juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor* processor, int index, float) override
-        {
-            add (processor, index, "changed");
-        }
-
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor* processor, int index) override
-        {
-            add (processor, index, "gesture");
-        }
-
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-        std::string take()
-        {
-            const juce::ScopedLock lock (mutex);
-            const auto text = reports.joinIntoString (", ").toStdString();
-            reports.clear();
-            return text;
-        }
-
-    private:
-        void add (juce::AudioProcessor* processor, int index, const char* what)
-        {
-            const auto name = processor->getParameters()[index]->getName (100);
-            const juce::ScopedLock lock (mutex);
-            reports.add (name + " " + what);
-        }
-
-        juce::CriticalSection mutex;
-        juce::StringArray reports;
     };
 
     class Vst3HostTest : public ::testing::Test
@@ -267,7 +234,7 @@ TEST_F (Vst3HostTest, EditorOpensAtItsFixedSizeAgainAndAgainWhileAudioRuns)
             << parameters[i]->getName (100) << ": " << parameters[i]->getText (valuesBefore[(size_t) i], 100).toStdString()
             << " became " << parameters[i]->getCurrentValueAsText();
 
-    EXPECT_EQ (edits.take(), "");
+    EXPECT_EQ (edits.take().joinIntoString (", "), "");
     instance->releaseResources();
 }
 
