@@ -313,8 +313,21 @@ void DSPmain::applyOwedChanges (juce::uint32 owed)
 
 void DSPmain::markOwed (juce::uint32 bits) noexcept
 {
-    // Only the first change after a pass wakes the worker; the pass picks up every later one.
-    if (owedParameters.fetch_or (bits) == 0)
+    owedParameters.fetch_or (bits);
+    wakeWorkerIfItCanProceed();
+}
+
+void DSPmain::wakeWorkerIfItCanProceed() noexcept
+{
+    // Slot loads go at once. Values and renders wait while the hand-over gate is closed: the
+    // worker could only map them and leave the render for later, and waking it for every change
+    // of an automated parameter would cost a system call per block. The audio thread calls this
+    // again once the gate opens. One wake-up is enough until the next pass starts.
+    const auto owed = owedParameters.load();
+    const auto canProceed = (owed & (slotChoiceBit (1) | slotChoiceBit (2))) != 0
+                         || ((owed != 0 || renderDeferred.load()) && handOverOpen.load());
+
+    if (canProceed && ! workerWakePending.exchange (true))
         worker.wake();
 }
 
@@ -323,8 +336,7 @@ void DSPmain::releaseEngine()
     engineLock.exit();
 
     // A change that came in while the lock was held is the worker's.
-    if (owedParameters.load() != 0)
-        worker.wake();
+    wakeWorkerIfItCanProceed();
 }
 
 bool DSPmain::bothSlotsReady() const noexcept
@@ -337,6 +349,9 @@ bool DSPmain::bothSlotsReady() const noexcept
 //==============================================================================
 void DSPmain::doOwedWork()
 {
+    // Whatever is owed from here on asks for another pass.
+    workerWakePending.store (false);
+    renderDeferred.store (false);
     const auto owed = owedParameters.exchange (0);
 
     // A slot follows its parameters from the first block that asked for it on, whenever they
@@ -402,9 +417,6 @@ void DSPmain::prepare (const juce::dsp::ProcessSpec& spec)
     applyPreparation (spec);
 
     // A render that waited for the gate can go now.
-    if (renderDeferred.exchange (false))
-        worker.wake();
-
     releaseEngine();
 }
 
@@ -475,9 +487,8 @@ void DSPmain::processBlock (juce::AudioBuffer<float>& buffer)
         pendingIRLock.exit();
     }
 
-    // A render left for the gate can go now; the next block hands it over.
-    if (handOverOpen.load() && renderDeferred.load() && renderDeferred.exchange (false))
-        worker.wake();
+    // What was left for the gate can go now; the next block hands the render over.
+    wakeWorkerIfItCanProceed();
 
     // The convolution takes at most the prepared block size at a time.
     const auto maxBlock = juce::jmax (1, preparedBlockSize.load (std::memory_order_relaxed));

@@ -40,8 +40,9 @@ class CiphManager;
 
     - The engine's worker (EngineWorker) does everything the audio thread or a host thread owes: it
       brings the slots in line with their parameters, maps owed parameters and renders. It sleeps
-      until woken; a change wakes it only when nothing was owed before, so a burst of changes costs
-      one pass, and an idle engine never wakes.
+      until woken, once per pass however many changes come; a change of values only wakes it while
+      the hand-over gate (below) is open, so automation costs no system call per block, and an idle
+      engine never wakes.
     - engineLock guards all of the engine's working data: the mapped values, the slot contents and
       buffers, the filters, the render's work buffers and exportBuffer. The worker, calls made on the
       message thread (loadIR, renderIR, the copies) and prepare take it and may wait for it; whoever
@@ -276,8 +277,10 @@ private:
         when the slot's content changed. Any thread but the audio thread; takes engineLock. */
     bool syncSlotWithParameters (int slot);
 
-    /** Marks owed bits; wakes the worker when nothing was owed before. Any thread. */
+    /** Marks owed bits and wakes the worker when it can do something about them. Any thread;
+        real-time safe. */
     void markOwed (juce::uint32 bits) noexcept;
+    void wakeWorkerIfItCanProceed() noexcept;
 
     float readValue (int index) const noexcept;
     int readInt (int index) const noexcept;
@@ -373,6 +376,7 @@ private:
     // to it has had time to run, open again after that many samples or a new preparation.
     std::atomic<bool> handOverOpen { true };
     std::atomic<bool> renderDeferred { false };
+    std::atomic<bool> workerWakePending { false };
     std::atomic<juce::int64> samplesSinceHandOver { 0 };
     std::atomic<int> crossFadeSamples { 2400 };
     std::atomic<int> preparedBlockSize { 512 };
