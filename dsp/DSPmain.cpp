@@ -324,8 +324,10 @@ void DSPmain::wakeWorkerIfItCanProceed() noexcept
     // of an automated parameter would cost a system call per block. The audio thread calls this
     // again once the gate opens. One wake-up is enough until the next pass starts.
     const auto owed = owedParameters.load();
+    // While a response waits for the audio thread, a render could only be left for later again:
+    // the block that takes the response and opens the gate again wakes the worker.
     const auto canProceed = (owed & (slotChoiceBit (1) | slotChoiceBit (2))) != 0
-                         || ((owed != 0 || renderDeferred.load()) && handOverOpen.load());
+                         || ((owed != 0 || renderDeferred.load()) && handOverOpen.load() && ! newIRPending.load());
 
     if (canProceed && ! workerWakePending.exchange (true))
         worker.wake();

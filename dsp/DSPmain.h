@@ -138,6 +138,9 @@ public:
         time-out. Any thread but the audio thread and the worker. */
     bool waitForIdle (int timeoutMs = 10000);
 
+    /** How many passes the worker has run. Any thread. */
+    juce::uint64 getNumWorkerPasses() const noexcept { return worker.getNumPassesRun(); }
+
     //==============================================================================
     /** Guards pendingIR and newIRPending. The audio thread only tries it. */
     juce::SpinLock pendingIRLock;
@@ -325,7 +328,8 @@ private:
     std::unique_ptr<CiphManager> ciphManager;
 
     juce::AudioBuffer<float> pendingIR;
-    bool newIRPending = false;
+    // Written under pendingIRLock; atomic so that the wake-up test can read it without the lock.
+    std::atomic<bool> newIRPending { false };
 
     juce::AudioBuffer<float> exportBuffer;
     bool exportBufferRendered = false;

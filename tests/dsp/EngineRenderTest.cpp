@@ -374,6 +374,33 @@ TEST (EngineHandOver, OfTwoRendersWithoutABlockOnlyTheSecondIsHeard)
     EXPECT_LT (worstDifferenceAfterSettling (*rig.processor, second, 2), 2.0e-5f);
 }
 
+// While a response waits for the audio thread (a paused host calls no block), changes are left
+// for later: the worker does not run pass after pass. The first block after the gate opens again
+// hands the newest values over.
+TEST (EngineHandOver, AWaitingResponseLeavesTheWorkerAsleep)
+{
+    Rig rig;
+    rig.processor->prepareToPlay (48000.0, 512);
+    rig.silentBlock();
+
+    rig.set ("pan1", -50.0f);
+    ASSERT_TRUE (rig.engine().waitForIdle());
+    ASSERT_TRUE (rig.engine().isImpulseResponsePending());
+
+    const auto before = rig.engine().getNumWorkerPasses();
+    rig.set ("volume1", -6.0f);
+    juce::Thread::sleep (200);
+    EXPECT_LE (rig.engine().getNumWorkerPasses() - before, 2u);
+
+    rig.silentBlock();
+    EXPECT_FALSE (rig.engine().hasWorkOwed());
+
+    // What plays is a render of the newest values.
+    rig.engine().renderIR();
+    const auto expected = rig.pendingIR();
+    EXPECT_LT (worstDifferenceAfterSettling (*rig.processor, expected, 2), 2.0e-5f);
+}
+
 // A block longer than the prepared size runs through the convolution in pieces, and a shorter one
 // as it is: the output is the same as for the same audio in blocks of the prepared size, for every
 // partitioning the engine picks.

@@ -201,7 +201,10 @@ namespace EngineRig
                 processor->processBlock (buffer, midi);
             };
 
-            for (int pass = 0; pass < 2 || (engine().hasWorkOwed() && pass < 400); ++pass)
+            // Owed work is only known once the worker's pass that may be running has finished.
+            const auto workOwed = [&] { return engine().waitForIdle() && engine().hasWorkOwed(); };
+
+            for (int pass = 0; pass < 2 || (workOwed() && pass < 400); ++pass)
                 run();
 
             ASSERT_FALSE (engine().hasWorkOwed());
