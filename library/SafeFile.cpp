@@ -42,9 +42,19 @@ std::unique_ptr<SafeFile::Stream> SafeFile::open (const juce::File& file, juce::
     if (file == juce::File())
         return {};
 
-    // Opening without O_NONBLOCK waits for a pipe's writer; with it the call returns at once, and
-    // whatever was opened is then looked at through the descriptor, so nothing can be swapped in
-    // between the check and the reads.
+    const auto pathName = file.getFullPathName();
+    const auto* path = pathName.toRawUTF8();
+
+    // Some devices act when they are opened or closed, so only what looks like a regular file is
+    // opened at all.
+    struct stat byPath {};
+
+    if ((links == Links::refuse ? ::lstat (path, &byPath) : ::stat (path, &byPath)) != 0 || ! S_ISREG (byPath.st_mode))
+        return {};
+
+    // The name may lead elsewhere by the time it is opened. Opening without O_NONBLOCK waits for a
+    // pipe's writer; with it the call returns at once, and whatever was opened is then looked at
+    // through the descriptor, so nothing can be swapped in between the check and the reads.
     auto flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
     if (links == Links::refuse)
@@ -53,7 +63,7 @@ std::unique_ptr<SafeFile::Stream> SafeFile::open (const juce::File& file, juce::
     int fd;
 
     do
-        fd = ::open (file.getFullPathName().toRawUTF8(), flags);
+        fd = ::open (path, flags);
     while (fd < 0 && errno == EINTR);
 
     if (fd < 0)
