@@ -34,12 +34,14 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
                   juce::Array<juce::Array<juce::StringArray>>* tokens,
                   juce::Array<juce::Array<int>>* entryOffsets,
                   juce::File* folder,
-                  juce::Array<bool>* usesDefaultArchive)
+                  juce::Array<bool>* usesDefaultArchive,
+                  const juce::Array<SafeFile::Identity>* identities)
     : valueTreeState (tree),
       positionTokens (tokens),
       microphoneEntryOffsets (entryOffsets),
       irFolder (folder),
-      cabinetUsesDefaultArchive (usesDefaultArchive)
+      cabinetUsesDefaultArchive (usesDefaultArchive),
+      archiveIdentities (identities)
 {
     ciphManager = std::make_unique<CiphManager>();
 
@@ -154,7 +156,7 @@ bool DSPmain::readSwitch (int index) const noexcept { return readValue (index) !
 
 IrEntryReader DSPmain::entryReader() const
 {
-    return { positionTokens, microphoneEntryOffsets, irFolder, cabinetUsesDefaultArchive, ciphManager.get() };
+    return { positionTokens, microphoneEntryOffsets, irFolder, cabinetUsesDefaultArchive, ciphManager.get(), archiveIdentities };
 }
 
 bool DSPmain::RenderInputs::operator== (const RenderInputs& o) const noexcept

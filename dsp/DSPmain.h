@@ -70,12 +70,14 @@ class DSPmain : public juce::Component,
 {
 public:
     /** Thread that builds the processor. Registers the parameter listeners and starts the worker;
-        loads nothing. */
+        loads nothing. The archive identities, when given, are those the catalogue scan recorded:
+        a load then reads only the very archive the scan walked. */
     DSPmain (juce::AudioProcessorValueTreeState& valueTreeState,
              juce::Array<juce::Array<juce::StringArray>>* positionTokens,
              juce::Array<juce::Array<int>>* microphoneEntryOffsets,
              juce::File* irFolder,
-             juce::Array<bool>* cabinetUsesDefaultArchive);
+             juce::Array<bool>* cabinetUsesDefaultArchive,
+             const juce::Array<SafeFile::Identity>* archiveIdentities = nullptr);
 
     /** Thread that destroys the processor. Stops the worker. */
     ~DSPmain() override;
@@ -301,6 +303,7 @@ private:
     juce::Array<juce::Array<int>>* microphoneEntryOffsets;
     juce::File* irFolder;
     juce::Array<bool>* cabinetUsesDefaultArchive;
+    const juce::Array<SafeFile::Identity>* archiveIdentities;
 
     double sampleRate = 44100.0;
     juce::uint32 maximumBlockSize = 512;

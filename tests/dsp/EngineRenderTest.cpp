@@ -1,4 +1,5 @@
 #include "dsp/EngineRig.h"
+#include "library/SafeFile.h"
 #include "processor/Parameters.h"
 
 using namespace EngineRig;
@@ -313,6 +314,11 @@ TEST (EngineRender, ASlotThatCannotLoadIsSilentAndTheOtherIsHeard)
     rig.processor->cabinetUsesDefaultArchive.set (defaultCabinet2, false);
     rig.processor->microphoneEntryOffsets.getReference (defaultCabinet2).set (defaultMicrophone2, 1);
     rig.processor->positionTokens.getReference (defaultCabinet2).set (defaultMicrophone2, IrArchiveWriter::defaultTokenOrder());
+
+    // The engine reads only the archive a scan walked; this one stands in for a scan's record.
+    const auto archive = SafeFile::open (rig.folders.irFolder().getChildFile (getCabinetFileName (defaultCabinet2) + ".cab"), 1 << 24);
+    ASSERT_NE (archive, nullptr);
+    rig.processor->cabinetArchiveIdentities.set (defaultCabinet2, archive->getIdentity());
     rig.engine().loadIR (defaultCabinet2, defaultMicrophone2, defaultPosition2, "2");
 
     const auto ir = rig.pendingIR();
