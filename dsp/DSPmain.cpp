@@ -393,6 +393,8 @@ void DSPmain::rebuildConvolutionFor (int blockSize)
     // prepared, so the first block after the preparation already plays through it.
     auto fresh = std::make_unique<juce::dsp::Convolution> (juce::dsp::Convolution::NonUniform { headSize }, convolutionQueue);
 
+    convolutionHasResponse.store (anythingPublished);
+
     if (anythingPublished)
     {
         juce::AudioBuffer<float> copy;
@@ -412,6 +414,7 @@ void DSPmain::prepare (const juce::dsp::ProcessSpec& spec)
 
     rebuildConvolutionFor ((int) spec.maximumBlockSize);
     convolution->prepare (spec);
+    convolutionSpec = spec;
 
     preparedBlockSize.store ((int) spec.maximumBlockSize);
     crossFadeSamples.store ((int) std::ceil (spec.sampleRate * crossFadeSeconds));
@@ -456,7 +459,7 @@ void DSPmain::renderIR()
 }
 
 //==============================================================================
-void DSPmain::processBlock (juce::AudioBuffer<float>& buffer)
+void DSPmain::askForSlotsOnce() noexcept
 {
     // The worker loads the slots; the first block asks for them.
     if (! blockAskedForSlots.load() && ! blockAskedForSlots.exchange (true))
@@ -466,6 +469,42 @@ void DSPmain::processBlock (juce::AudioBuffer<float>& buffer)
 
         markOwed (slotChoiceBit (1) | slotChoiceBit (2));
     }
+}
+
+void DSPmain::catchUpBeforeOfflineBlock()
+{
+    jassert (! AudioBlockScope::isActive());
+    askForSlotsOnce();
+    worker.waitForIdle (10000);
+
+    if (convolutionHasResponse.load())
+        return;
+
+    // JUCE's convolution builds a new response on its own thread and starts playing it whenever
+    // that is done; the first one is built here instead, so the export starts with it.
+    juce::AudioBuffer<float> first;
+
+    {
+        const juce::SpinLock::ScopedLockType sl (pendingIRLock);
+
+        if (! newIRPending)
+            return;
+
+        first = std::move (pendingIR);
+        newIRPending = false;
+    }
+
+    convolution->loadImpulseResponse (std::move (first), irSampleRate,
+                                      juce::dsp::Convolution::Stereo::yes,
+                                      juce::dsp::Convolution::Trim::no,
+                                      juce::dsp::Convolution::Normalise::no);
+    convolution->prepare (convolutionSpec);
+    convolutionHasResponse.store (true);
+}
+
+void DSPmain::processBlock (juce::AudioBuffer<float>& buffer)
+{
+    askForSlotsOnce();
 
     const auto numSamples = buffer.getNumSamples();
     const auto since = samplesSinceHandOver.load (std::memory_order_relaxed) + numSamples;
@@ -484,6 +523,7 @@ void DSPmain::processBlock (juce::AudioBuffer<float>& buffer)
                                               juce::dsp::Convolution::Trim::no,
                                               juce::dsp::Convolution::Normalise::no);
             newIRPending = false;
+            convolutionHasResponse.store (true, std::memory_order_relaxed);
             handOverOpen.store (false);
             samplesSinceHandOver.store (0, std::memory_order_relaxed);
         }

@@ -92,6 +92,14 @@ public:
         prepared size. Audio thread; never waits, never allocates. */
     void processBlock (juce::AudioBuffer<float>& buffer);
 
+    /** For offline rendering only (a host that does not play the blocks as they come, as in an
+        export), before the block step: asks for the slots as a first block does and waits until the
+        worker has done everything owed; the very first response goes into the convolution at once,
+        without JUCE's background loading. So what each block plays follows from the parameters and
+        the audio alone, never from the worker's timing, and an export sounds the same every time.
+        The processing thread, outside an audio block; waits and may allocate. */
+    void catchUpBeforeOfflineBlock();
+
     /** The listener of the 27 engine parameters and of the slots' cabinet, microphone and position
         parameters: marks the change as owed and wakes the worker. Any thread; never waits, never
         renders. */
@@ -285,6 +293,9 @@ private:
     /** Marks owed bits and wakes the worker when it can do something about them. Any thread;
         real-time safe. */
     void markOwed (juce::uint32 bits) noexcept;
+
+    /** The first block's request for both slots, made once. Any thread; real-time safe. */
+    void askForSlotsOnce() noexcept;
     void wakeWorkerIfItCanProceed() noexcept;
 
     float readValue (int index) const noexcept;
@@ -365,6 +376,11 @@ private:
     // a convolution that has to be built anew.
     juce::AudioBuffer<float> slotCopy1, slotCopy2, renderBuffer, lastPublishedIR;
     bool anythingPublished = false;
+
+    // True once the convolution has been given a response (a hand-over, or a rebuild that carried
+    // the last one). Processing thread and prepare only, which hosts never run at once.
+    std::atomic<bool> convolutionHasResponse { false };
+    juce::dsp::ProcessSpec convolutionSpec { 44100.0, 512, 2 };
 
     SlotContent slotContent1, slotContent2;
     juce::uint64 slotGeneration = 0;

@@ -44,6 +44,11 @@ void PluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 
 void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // A host rendering offline waits for the block anyway, and an export must not depend on how
+    // fast the engine's worker happened to be.
+    if (isNonRealtime() && dspEngine != nullptr && powerParameter->load() != 0.0f)
+        dspEngine->catchUpBeforeOfflineBlock();
+
     // Whatever this thread does until the block ends (parameter changes above all) is the audio
     // thread's: the engine leaves the heavy part of it to its worker. A block of another size than
     // the prepared one is no reason to prepare again: the engine runs a larger one in sub-blocks.

@@ -407,6 +407,45 @@ TEST (EngineHandOver, AWaitingResponseLeavesTheWorkerAsleep)
     EXPECT_LT (worstDifferenceAfterSettling (*rig.processor, expected, 2), 2.0e-5f);
 }
 
+// A host rendering offline (an export) gets the same audio every time: the very first block
+// already plays the rendered response, whatever the worker's and JUCE's loader's timing.
+TEST (EngineHandOver, OfflineRenderingPlaysTheResponseFromTheFirstBlock)
+{
+    for (const int blockSize : { 64, 512, 1024 })
+    {
+        Rig rig;
+        rig.processor->setNonRealtime (true);
+        rig.processor->prepareToPlay (48000.0, blockSize);
+
+        constexpr int length = 16384;
+        juce::AudioBuffer<float> response (2, length);
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < length; start += blockSize)
+        {
+            block.clear();
+
+            if (start == 0)
+                for (int channel = 0; channel < 2; ++channel)
+                    block.setSample (channel, 0, 1.0f);
+
+            rig.processor->processBlock (block, midi);
+
+            for (int channel = 0; channel < 2; ++channel)
+                response.copyFrom (channel, start, block, channel, 0, juce::jmin (blockSize, length - start));
+        }
+
+        const auto expected = defaultImpulseResponse (48000.0);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            EXPECT_LT (maxDifference (response, channel, expected, channel, DSPmain::irLength), 2.0e-5f) << blockSize;
+            EXPECT_LT (response.getMagnitude (channel, DSPmain::irLength, length - DSPmain::irLength), 2.0e-5f) << blockSize;
+        }
+    }
+}
+
 // A block longer than the prepared size runs through the convolution in pieces, and a shorter one
 // as it is: the output is the same as for the same audio in blocks of the prepared size, for every
 // partitioning the engine picks.
