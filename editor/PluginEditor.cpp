@@ -292,18 +292,10 @@ void PluginAudioProcessorEditor::updateSlotDisplays()
     // is off); both slot meters show what it stored.
     pluginProcessor.updateSlotLevels();
 
+    // Repainted only when the marker on the screen is not where the slider is: a tick with nothing
+    // changed paints nothing, and a move the mouse made is never left undrawn.
     for (auto* slot : { slotEditor1.get(), slotEditor2.get() })
-    {
-        auto& aim = *slot->aimJoystick;
-        const auto shown = (int) aim.aimXSlider->getValue();
-
-        // Repainted only when it moved: a tick with nothing changed paints nothing.
-        if (aim.displayedMicAimX != shown)
-        {
-            aim.displayedMicAimX = shown;
-            aim.repaint();
-        }
-    }
+        slot->aimJoystick->showMicAimX ((int) slot->aimJoystick->aimXSlider->getValue());
 
     slotEditor1->slotMeter->setLevel (decibelsToMeterSegments (pluginProcessor.slot1LevelDb.load()));
     slotEditor2->slotMeter->setLevel (decibelsToMeterSegments (pluginProcessor.slot2LevelDb.load()));
