@@ -31,11 +31,15 @@ public:
         component.setCachedComponentImage (nullptr);
     }
 
-    /** Paints the whole component, as when the window first shows; nothing is dirty afterwards. */
+    /** Paints the whole component, as when the window first shows, and then whatever that paint
+        itself marked dirty, until nothing is; nothing is dirty afterwards. */
     void paintAll()
     {
         dirty.clear();
         paintArea (picture.getBounds());
+
+        for (int pass = 0; pass < 10 && ! dirty.isEmpty(); ++pass)
+            paintDirtyAreas();
     }
 
     /** Paints what has been marked dirty since the last paint and forgets it. */
