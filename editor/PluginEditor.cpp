@@ -96,7 +96,7 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
             wowfxToggle->imageButton->setToggleState (false, juce::sendNotification);
     };
 
-    exporter = std::make_unique<ImpulseResponseExporter> (pluginProcessor, exportSelector->comboBox, exportTargetLimit);
+    exporter = std::make_unique<ImpulseResponseExporter> (pluginProcessor, *exportSelector, exportTargetLimit);
     exportSelector->comboBox.onChange = [this] { exportImpulseResponse(); };
 
     contentComponent = std::make_unique<juce::Component>();

@@ -73,7 +73,8 @@ ComboButtonExp::ComboButtonExp (PluginAudioProcessor& processor, juce::AudioProc
     : audioProcessor (processor),
       parameterTree (tree),
       closedImage (getCachedPicture (EmbeddedResources::Picture::exportClosed)),
-      openImage (getCachedPicture (EmbeddedResources::Picture::exportOpen))
+      openImage (getCachedPicture (EmbeddedResources::Picture::exportOpen)),
+      restingItemId (initialItemId)
 {
     comboBox.setLookAndFeel (&lookAndFeel);
     comboBox.setRepaintsOnMouseActivity (true);
@@ -114,6 +115,19 @@ ComboButtonExp::~ComboButtonExp()
     comboBox.setLookAndFeel (nullptr);
     comboBox.removeListener (this);
     attachment.reset();
+}
+
+bool ComboButtonExp::isFollowingParameter() const noexcept
+{
+    return attachment != nullptr && attachment->isShowingWithoutWriting();
+}
+
+void ComboButtonExp::comboBoxChanged (juce::ComboBox*)
+{
+    // A target the host or a restore sets is not a pick: the box goes straight back to its resting
+    // item, without writing, so the parameter keeps what was set.
+    if (isFollowingParameter() && comboBox.getSelectedId() != restingItemId)
+        attachment->showWithoutWriting (restingItemId);
 }
 
 void ComboButtonExp::paint (juce::Graphics& g)

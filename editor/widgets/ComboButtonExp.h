@@ -51,9 +51,10 @@ private:
 
 //==============================================================================
 /** The impulse-response export button: a picture that opens the list of device targets of a
-    choice parameter. Building it shows its resting item whatever the parameter holds, so a stored
-    or automated target never starts an export when an editor opens; the parameter keeps its value
-    until a person picks a target.
+    choice parameter. It shows its resting item whatever the parameter holds, when it is built and
+    whenever the host or a restore changes the parameter, so a stored or automated target never
+    starts an export and a person can pick any target, that one included; the parameter keeps its
+    value until a person picks a target.
 
     The box covers the whole picture, so a click anywhere on it opens the list, and the whole
     picture is repainted when the list opens or closes. An open list is closed before the widget
@@ -75,6 +76,11 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** True while the box's listeners and onChange hear of a selection that the parameter (the host,
+        a restore) brought, or of the return to the resting item that follows it, rather than of a
+        person's pick. */
+    bool isFollowingParameter() const noexcept;
+
     /** The widget's box: JUCE repaints a box when its list closes, but not when something opens the
         list directly (an accessibility client, a test); this one repaints then too. */
     class Box : public juce::ComboBox
@@ -86,13 +92,14 @@ public:
     Box comboBox;
 
 private:
-    void comboBoxChanged (juce::ComboBox*) override {}
+    void comboBoxChanged (juce::ComboBox*) override;
 
     PluginAudioProcessor& audioProcessor;
     juce::AudioProcessorValueTreeState& parameterTree;
     std::unique_ptr<ComboBoxChoiceIdAttachment> attachment;
     juce::Image closedImage, openImage;
     ComboButtonExpLookAndFeel lookAndFeel;
+    const int restingItemId;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComboButtonExp)
 };

@@ -16,8 +16,9 @@ namespace
     {
         void showOkCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, std::function<void (int)> callback) override { callback (0); }
         void showYesNoBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, std::function<void (int)> callback) override { callback (0); }
-        void chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override { callback ({}); }
-        void chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override { callback ({}); }
+        void showMessageBox (juce::MessageBoxIconType, const juce::String&, const juce::String&) override {}
+        std::unique_ptr<OpenDialog> chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override { callback ({}); return {}; }
+        std::unique_ptr<OpenDialog> chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override { callback ({}); return {}; }
     };
 
     /** Runs the message loop until everything posted before this call has been delivered. */

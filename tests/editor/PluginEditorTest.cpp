@@ -12,16 +12,18 @@ namespace
     /** Answers every save dialog at once with no file and counts them. */
     struct CountingDialogs : public kestrine::DialogLayer
     {
-        int saves = 0;
+        int saves = 0, messages = 0;
 
         void showOkCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, std::function<void (int)> callback) override { callback (0); }
         void showYesNoBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, std::function<void (int)> callback) override { callback (0); }
-        void chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override
+        void showMessageBox (juce::MessageBoxIconType, const juce::String&, const juce::String&) override { ++messages; }
+        std::unique_ptr<OpenDialog> chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override
         {
             ++saves;
             callback ({});
+            return {};
         }
-        void chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override { callback ({}); }
+        std::unique_ptr<OpenDialog> chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override { callback ({}); return {}; }
     };
 
     int litSegments (const juce::Component& meter)

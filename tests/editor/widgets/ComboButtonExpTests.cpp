@@ -42,8 +42,11 @@ TEST_F (ExportSelectorFixture, OpeningAnEditorShowsTheRestingItemAndKeepsAStored
     ASSERT_EQ (exportIndex(), 3);
 
     ComboButtonExp selector (processor, tree, "export", 14);
-    juce::Array<int> notifiedIds;
-    selector.comboBox.onChange = [&] { notifiedIds.add (selector.comboBox.getSelectedId()); };
+    juce::Array<int> notifiedIds, followedIds;
+    selector.comboBox.onChange = [&]
+    {
+        (selector.isFollowingParameter() ? followedIds : notifiedIds).add (selector.comboBox.getSelectedId());
+    };
 
     // Shown at once, heard by no one, written nowhere.
     EXPECT_EQ (selector.comboBox.getSelectedId(), 14);
@@ -52,7 +55,9 @@ TEST_F (ExportSelectorFixture, OpeningAnEditorShowsTheRestingItemAndKeepsAStored
     EXPECT_EQ (exportIndex(), 3);
 
     // The stored target sent once more (a host repeating it, a late first update) moves nothing;
-    // a new target does, and reaches the owner.
+    // a new target from the host or a restore is no pick either: the box goes straight back to its
+    // resting item, the owner hears of nothing but the box following the parameter, and the
+    // parameter keeps the target.
     setExportIndex (3);
     pumpMessagesFor (10);
     EXPECT_EQ (selector.comboBox.getSelectedId(), 14);
@@ -60,8 +65,18 @@ TEST_F (ExportSelectorFixture, OpeningAnEditorShowsTheRestingItemAndKeepsAStored
 
     setExportIndex (5);
     pumpMessagesFor (10);
+    EXPECT_EQ (selector.comboBox.getSelectedId(), 14);
+    EXPECT_TRUE (notifiedIds.isEmpty());
+    EXPECT_FALSE (followedIds.contains (6)) << "the owner never sees the host's target selected";
+    EXPECT_EQ (exportIndex(), 5);
+
+    // So a person can pick that very target: it is a change, heard as a pick, written as a gesture.
+    selector.comboBox.setSelectedId (6, juce::sendNotificationSync);
     EXPECT_EQ (notifiedIds, juce::Array<int> { 6 });
     EXPECT_EQ (exportIndex(), 5);
+    selector.comboBox.setSelectedId (9, juce::sendNotificationSync);
+    EXPECT_EQ (notifiedIds, juce::Array<int> ({ 6, 9 }));
+    EXPECT_EQ (exportIndex(), 8);
 }
 
 TEST_F (ExportSelectorFixture, OpeningAnEditorOnDefaultNotifiesNothing)
