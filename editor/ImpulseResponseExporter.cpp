@@ -50,7 +50,7 @@ void ImpulseResponseExporter::exportImpulseResponse()
     if (! processor.dspEngine->copyExportImpulseResponse (source) || source.getNumSamples() == 0)
     {
         kestrine::DialogLayer::get().showMessageBox (juce::MessageBoxIconType::WarningIcon,
-                                                     nothingToExportTitle, nothingToExportMessage);
+                                                     messageTitle, nothingToExportMessage);
         returnToDefault();
         return;
     }
@@ -61,10 +61,15 @@ void ImpulseResponseExporter::exportImpulseResponse()
         dialogTitle, initialFile(), filePatterns,
         [exported] (const juce::File& chosen)
         {
-            // A cancelled dialog gives no file; the write refuses it like any unwritable target.
-            ImpulseResponseExport::writeWavFile (chosen, *exported,
-                                                 ImpulseResponseExport::fileSampleRate,
-                                                 ImpulseResponseExport::fileBitDepth);
+            // A cancelled dialog gives no file, and nothing to tell.
+            if (chosen == juce::File())
+                return;
+
+            if (! ImpulseResponseExport::writeWavFile (chosen, *exported,
+                                                       ImpulseResponseExport::fileSampleRate,
+                                                       ImpulseResponseExport::fileBitDepth))
+                kestrine::DialogLayer::get().showMessageBox (juce::MessageBoxIconType::WarningIcon, messageTitle,
+                                                             writeFailedMessage + chosen.getFullPathName());
         });
 
     returnToDefault();

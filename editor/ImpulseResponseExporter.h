@@ -12,7 +12,8 @@ class PluginAudioProcessor;
     response that the parameters name is made ready for the file at once (the engine loads and
     renders it first if it has not yet), the save dialog is opened through the dialog layer, and
     the selector goes back to "DEFAULT" so that the same target can be picked again. The file is
-    written when the dialog closes, from a copy the dialog's callback owns.
+    written when the dialog closes, from a copy the dialog's callback owns; a file that cannot be
+    written whole is reported in a message box.
 
     Only a person's pick starts an export: the selector following its parameter (host automation,
     a state restore) starts nothing, opens nothing and writes nothing.
@@ -42,10 +43,16 @@ public:
     static constexpr const char* initialFileName = "MyIR.wav";
     static constexpr const char* filePatterns = "*.wav";
 
-    static constexpr const char* nothingToExportTitle = "Export IR";
+    static constexpr const char* messageTitle = "Export IR";
     static constexpr const char* nothingToExportMessage =
         "There is no impulse response to export: the impulse-response library holds no entry for the "
         "cabinet and microphone of either slot. Install the impulse-response files and try again.";
+
+    /** Followed by the file's path when the chosen file could not be written whole; whatever was
+        there before is kept. */
+    static constexpr const char* writeFailedMessage =
+        "The impulse response could not be written completely, so nothing was saved (any file of that "
+        "name is unchanged). Check that the folder can be written to and that the disk has room:\n";
 
     /** The file the dialog proposes: "MyIR.wav" in the documents folder. */
     static juce::File initialFile();

@@ -213,6 +213,7 @@ TEST_F (ExporterTest, CancelledDialogWritesNothing)
 
     EXPECT_EQ (dialogs.saves.size(), 1u);
     EXPECT_TRUE (documentsContent().isEmpty());
+    EXPECT_TRUE (dialogs.messages.empty());
     EXPECT_EQ (selector.comboBox.getSelectedId(), 14);
 }
 
@@ -228,6 +229,10 @@ TEST_F (ExporterTest, UnwritableTargetWritesNothing)
     EXPECT_EQ (dialogs.saves.size(), 1u);
     EXPECT_EQ (documentsContent().size(), 1);
     EXPECT_EQ (plainFile.loadFileAsString(), "x");
+
+    // The user is told, with the path they chose.
+    ASSERT_EQ (dialogs.messages.size(), 1u);
+    EXPECT_TRUE (dialogs.messages[0].message.endsWith (dialogs.answer.getFullPathName()));
 }
 
 TEST_F (ExporterTest, ChoicesThatExportNothing)
@@ -289,7 +294,7 @@ TEST (ImpulseResponseExporter, NothingInstalledSaysSoInAMessageBox)
 
     EXPECT_TRUE (dialogs.saves.empty());
     ASSERT_EQ (dialogs.messages.size(), 1u);
-    EXPECT_EQ (dialogs.messages[0].title, ImpulseResponseExporter::nothingToExportTitle);
+    EXPECT_EQ (dialogs.messages[0].title, ImpulseResponseExporter::messageTitle);
     EXPECT_EQ (dialogs.messages[0].message, ImpulseResponseExporter::nothingToExportMessage);
     EXPECT_EQ (selector.comboBox.getSelectedId(), 14);
     selector.comboBox.onChange = nullptr;
