@@ -50,6 +50,7 @@ public:
     PluginAudioProcessor& pluginProcessor;
     juce::AudioProcessorValueTreeState& parameterTree;
 
+    /** The background picture at the size it is shown (half the compiled-in picture's size). */
     juce::Image backgroundImage;
     juce::ImageComponent backgroundComponent;
 

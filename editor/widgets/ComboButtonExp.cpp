@@ -73,7 +73,6 @@ ComboButtonExp::ComboButtonExp (PluginAudioProcessor& processor, juce::AudioProc
     : audioProcessor (processor),
       parameterTree (tree),
       closedImage (getCachedPicture (EmbeddedResources::Picture::exportClosed)),
-      openImage (getCachedPicture (EmbeddedResources::Picture::exportOpen)),
       restingItemId (initialItemId)
 {
     comboBox.setLookAndFeel (&lookAndFeel);
@@ -132,6 +131,10 @@ void ComboButtonExp::comboBoxChanged (juce::ComboBox*)
 
 void ComboButtonExp::paint (juce::Graphics& g)
 {
+    // The open picture is decoded when the list first opens: the first paint shows the closed one.
+    if (comboBox.isPopupActive() && ! openImage.isValid())
+        openImage = getCachedPicture (EmbeddedResources::Picture::exportOpen);
+
     const auto& picture = comboBox.isPopupActive() ? openImage : closedImage;
 
     if (picture.isValid())
