@@ -40,8 +40,9 @@ class CiphManager;
 
     - The engine's worker (EngineWorker) does everything the audio thread or a host thread owes: it
       brings the slots in line with their parameters, maps owed parameters and renders. It sleeps
-      until woken; a change wakes it only when nothing was owed before, so a burst of changes costs
-      one pass, and an idle engine never wakes.
+      until woken, once per pass however many changes come; a change of values only wakes it while
+      the hand-over gate (below) is open, so automation costs no system call per block, and an idle
+      engine never wakes.
     - engineLock guards all of the engine's working data: the mapped values, the slot contents and
       buffers, the filters, the render's work buffers and exportBuffer. The worker, calls made on the
       message thread (loadIR, renderIR, the copies) and prepare take it and may wait for it; whoever
@@ -71,12 +72,14 @@ class DSPmain : public juce::Component,
 {
 public:
     /** Thread that builds the processor. Registers the parameter listeners and starts the worker;
-        loads nothing. */
+        loads nothing. The archive identities, when given, are those the catalogue scan recorded:
+        a load then reads only the very archive the scan walked. */
     DSPmain (juce::AudioProcessorValueTreeState& valueTreeState,
              juce::Array<juce::Array<juce::StringArray>>* positionTokens,
              juce::Array<juce::Array<int>>* microphoneEntryOffsets,
              juce::File* irFolder,
-             juce::Array<bool>* cabinetUsesDefaultArchive);
+             juce::Array<bool>* cabinetUsesDefaultArchive,
+             const juce::Array<SafeFile::Identity>* archiveIdentities = nullptr);
 
     /** Thread that destroys the processor. Stops the worker. */
     ~DSPmain() override;
@@ -147,6 +150,9 @@ public:
         the render unless it waits for the next hand-over). False when that took longer than the
         time-out. Any thread but the audio thread and the worker. */
     bool waitForIdle (int timeoutMs = 10000);
+
+    /** How many passes the worker has run. Any thread. */
+    juce::uint64 getNumWorkerPasses() const noexcept { return worker.getNumPassesRun(); }
 
     //==============================================================================
     /** Guards pendingIR and newIRPending. The audio thread only tries it. */
@@ -289,8 +295,10 @@ private:
         when the slot's content changed. Any thread but the audio thread; takes engineLock. */
     bool syncSlotWithParameters (int slot);
 
-    /** Marks owed bits; wakes the worker when nothing was owed before. Any thread. */
+    /** Marks owed bits and wakes the worker when it can do something about them. Any thread;
+        real-time safe. */
     void markOwed (juce::uint32 bits) noexcept;
+    void wakeWorkerIfItCanProceed() noexcept;
 
     float readValue (int index) const noexcept;
     int readInt (int index) const noexcept;
@@ -308,6 +316,7 @@ private:
     juce::Array<juce::Array<int>>* microphoneEntryOffsets;
     juce::File* irFolder;
     juce::Array<bool>* cabinetUsesDefaultArchive;
+    const juce::Array<SafeFile::Identity>* archiveIdentities;
 
     double sampleRate = 44100.0;
     juce::uint32 maximumBlockSize = 512;
@@ -335,7 +344,8 @@ private:
     std::unique_ptr<CiphManager> ciphManager;
 
     juce::AudioBuffer<float> pendingIR;
-    bool newIRPending = false;
+    // Written under pendingIRLock; atomic so that the wake-up test can read it without the lock.
+    std::atomic<bool> newIRPending { false };
 
     juce::AudioBuffer<float> exportBuffer;
     bool exportBufferRendered = false;
@@ -389,6 +399,7 @@ private:
     // to it has had time to run, open again after that many samples or a new preparation.
     std::atomic<bool> handOverOpen { true };
     std::atomic<bool> renderDeferred { false };
+    std::atomic<bool> workerWakePending { false };
     std::atomic<juce::int64> samplesSinceHandOver { 0 };
     std::atomic<int> crossFadeSamples { 2400 };
     std::atomic<int> preparedBlockSize { 512 };

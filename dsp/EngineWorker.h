@@ -37,6 +37,9 @@ public:
     /** True on the worker thread. */
     bool isWorkerThread() const noexcept;
 
+    /** How many passes have run so far. Any thread. */
+    juce::uint64 getNumPassesRun() const noexcept { return passesRun.load(); }
+
 private:
     void run() override;
 
@@ -46,7 +49,7 @@ private:
 
     // waitForIdle's hand-shake: a request counts up; each pass records the count it started from
     // once it has finished.
-    std::atomic<juce::uint64> passRequests { 0 }, passesServed { 0 };
+    std::atomic<juce::uint64> passRequests { 0 }, passesServed { 0 }, passesRun { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EngineWorker)
 };

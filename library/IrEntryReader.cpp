@@ -1,4 +1,5 @@
 #include "library/IrEntryReader.h"
+#include "library/CabinetArchiveFile.h"
 #include "library/IrEntryHeader.h"
 #include "library/CabinetTables.h"
 #include "library/CiphManager.h"
@@ -68,6 +69,16 @@ int IrEntryReader::findEntryIndex (int cabinetIndex, int microphoneIndex, const 
     return -1;
 }
 
+bool IrEntryReader::isScannedArchive (int cabinetIndex, const SafeFile::Identity& identity) const
+{
+    if (archiveIdentities == nullptr)
+        return true;
+
+    return juce::isPositiveAndBelow (cabinetIndex, archiveIdentities->size())
+        && archiveIdentities->getReference (cabinetIndex).isKnown()
+        && archiveIdentities->getReference (cabinetIndex) == identity;
+}
+
 juce::File IrEntryReader::archiveFor (int cabinetIndex) const
 {
     if ((*cabinetUsesDefaultArchive)[cabinetIndex])
@@ -84,12 +95,15 @@ IrEntryReader::Result IrEntryReader::read (int cabinetIndex, int microphoneIndex
     if (entryIndex < 0)
         return Result::unavailable;
 
-    const auto archiveFile = archiveFor (cabinetIndex);
+    // The archive is opened within the scan's limits, and only the file the scan walked is read:
+    // anything put in its place since (another archive, a pipe, a file far larger) is unavailable
+    // until the next scan.
+    const auto stream = CabinetArchiveFile::open (archiveFor (cabinetIndex));
 
-    if (! archiveFile.existsAsFile())
+    if (stream == nullptr || ! isScannedArchive (cabinetIndex, stream->getIdentity()))
         return Result::unavailable;
 
-    juce::ZipFile archive (new juce::FileInputSource (archiveFile));
+    juce::ZipFile archive (*stream);
 
     juce::MemoryBlock bytes;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/SafeFile.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
@@ -21,9 +23,16 @@ struct IrEntryReader
     const juce::Array<bool>* cabinetUsesDefaultArchive = nullptr;
     const CiphManager* ciphManager = nullptr;
 
+    /** The identity of the archive file the scan walked for each cabinet. When given, a load reads
+        an archive only when the file it opens is that very file; without it, any archive that opens
+        within the scan's limits is read.
+    */
+    const juce::Array<SafeFile::Identity>* archiveIdentities = nullptr;
+
     enum class Result
     {
-        unavailable,    // no token for the position, or the archive or entry cannot be read
+        unavailable,    // no token for the position, or the archive or entry cannot be read, or the
+                        // archive is not the file the scan walked
         undecodable,    // the entry was read but no basic format decodes it
         decoded         // the buffer holds the entry's first channel
     };
@@ -47,6 +56,10 @@ struct IrEntryReader
 
     /** The archive that holds the cabinet's entries. */
     juce::File archiveFor (int cabinetIndex) const;
+
+    /** True when the identity is the one the scan recorded for the cabinet's archive, or when no
+        identities were given. */
+    bool isScannedArchive (int cabinetIndex, const SafeFile::Identity& identity) const;
 
     /** Entries larger than this are damaged: a 9600-sample stereo entry in 32-bit float is 77 kB. */
     static constexpr juce::int64 maximumEntryBytes = 4 * 1024 * 1024;
