@@ -48,9 +48,9 @@ namespace
     };
 }
 
-// Construction to first paint, the first time in the process: the pictures are decoded here.
-// Run it alone (--benchmark_filter=EditorOpenFirst) so that no other benchmark decodes them first.
-// Target: under 250 ms.
+// Construction to first paint, the first time in the process: the pictures are decoded and the
+// typefaces opened here. Run it alone (--benchmark_filter=EditorOpenFirst) so that no other
+// benchmark does that first, in a few processes of its own. Target: under 200 ms.
 static void BM_EditorOpenFirst (benchmark::State& state)
 {
     EditorRig rig;
@@ -66,6 +66,36 @@ static void BM_EditorOpenFirst (benchmark::State& state)
     }
 }
 BENCHMARK (BM_EditorOpenFirst)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+// Construction to first paint with the image cache emptied before each opening: every picture the
+// first paint shows is decoded again, as on a first opening; only the typefaces, opened once per
+// process, are left out. Repeatable, so its median is steadier than the single first opening.
+// Target: under 200 ms.
+static void BM_EditorOpenFreshPictures (benchmark::State& state)
+{
+    EditorRig rig;
+    PluginAudioProcessor processor;
+
+    // The typefaces and whatever else is made once per process are made here, outside the timing.
+    {
+        PluginAudioProcessorEditor warmUp (processor, processor.valueTreeState);
+        paintWhole (warmUp, rig.image);
+    }
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        juce::ImageCache::releaseUnusedImages();
+        state.ResumeTiming();
+
+        auto editor = std::make_unique<PluginAudioProcessorEditor> (processor, processor.valueTreeState);
+        paintWhole (*editor, rig.image);
+        state.PauseTiming();
+        editor.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (BM_EditorOpenFreshPictures)->Unit (benchmark::kMillisecond);
 
 // Construction to first paint when an editor was open before: the pictures come from the image
 // cache. Target: under 60 ms.

@@ -313,6 +313,12 @@ void DSPmain::applyOwedChanges (juce::uint32 owed)
             mapParameter (i);
 }
 
+void DSPmain::applyOwedParameterChanges()
+{
+    constexpr auto slotChoices = slotChoiceBit (1) | slotChoiceBit (2);
+    applyOwedChanges (owedParameters.fetch_and (slotChoices) & ~slotChoices);
+}
+
 void DSPmain::markOwed (juce::uint32 bits) noexcept
 {
     owedParameters.fetch_or (bits);
@@ -415,6 +421,7 @@ void DSPmain::prepare (const juce::dsp::ProcessSpec& spec)
     rebuildConvolutionFor ((int) spec.maximumBlockSize);
     convolution->prepare (spec);
     convolutionSpec = spec;
+    preparedOnce = true;
 
     preparedBlockSize.store ((int) spec.maximumBlockSize);
     crossFadeSamples.store ((int) std::ceil (spec.sampleRate * crossFadeSeconds));
@@ -905,10 +912,24 @@ void DSPmain::publish()
 //==============================================================================
 bool DSPmain::copyExportImpulseResponse (juce::AudioBuffer<float>& destination)
 {
+    jassert (! AudioBlockScope::isActive());
+
+    // The entries the parameters name, even before any block asked for them or while the worker
+    // has not got to a change yet; a slot that already holds its entry costs a look under the lock.
+    for (int slot = 1; slot <= 2; ++slot)
+        syncSlotWithParameters (slot);
+
     engineLock.enter();
 
-    // The newest settings, even when the worker has not got to them yet.
-    applyOwedChanges();
+    // The newest settings, even when the worker has not got to them yet. A slot choice that changed
+    // since is left for the worker. Before the first preparation the engine keeps its initial
+    // values (nothing plays yet), but the export wants the parameters' sound: every value is
+    // taken from its parameter then.
+    applyOwedParameterChanges();
+
+    if (! preparedOnce)
+        for (int i = 0; i < numEngineParameters; ++i)
+            mapParameter (i);
 
     if (! renderedOnce || ! (currentRenderInputs() == renderedInputs))
         renderLocked();

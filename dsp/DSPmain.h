@@ -50,6 +50,8 @@ class CiphManager;
     - A parameter change on any thread sets its bit in owedParameters; whoever holds the engine
       next maps every owed parameter from its current value. A render whose inputs (mapped values,
       slot contents, playback rate) equal those of the last one is skipped.
+    - The export's copy (copyExportImpulseResponse) loads both slots from their parameters and
+      renders on the calling thread when that is owed, so an export never depends on playback.
     - Hand-over: pendingIRLock guards pendingIR and newIRPending; a render swaps its finished work
       buffer with pendingIR under it, and the audio thread only tries it. JUCE's convolution
       cross-fades to every new response on its own loader thread, so the audio thread hands over at
@@ -123,9 +125,18 @@ public:
     void renderIR();
 
     //==============================================================================
-    /** Copies the left channel of the last render before its final scale into the buffer (one
-        channel of irLength samples), rendering what is owed first. False while nothing has been
-        rendered. Message thread. */
+    /** Copies the left channel of the combined impulse response that the parameters name, before
+        its final scale, into the buffer (one channel of irLength samples).
+
+        The export asks for it whenever a person picks a target, also before any block has played
+        (a standalone program without an audio device, a host before playback) and while the
+        worker is still loading a change: so both slots are first brought in line with their
+        parameters here, on the calling thread (reading and decoding what they lack, as the worker
+        would), and what is owed is rendered before the copy. False only when nothing can be
+        rendered: the library holds no entry for either slot.
+
+        Message thread (any thread but the audio thread): reads the library and waits for the
+        engine. The audio thread is not held up: it only ever tries the hand-over. */
     bool copyExportImpulseResponse (juce::AudioBuffer<float>& destination);
 
     /** Copies the impulse response waiting for the audio thread. False when none is pending. Any
@@ -259,6 +270,8 @@ private:
     void applyPreparation (const juce::dsp::ProcessSpec& spec);
     void applyOwedChanges();
     void applyOwedChanges (juce::uint32 owed);
+    /** Maps the owed engine parameters and leaves the owed slot choices for the worker. */
+    void applyOwedParameterChanges();
     /** Puts an entry into a slot: its decoded audio, silence for an entry that could not be read or
         decoded, or silence as not installed when there is no result. */
     void commitSlot (int slot, const SlotEntry&, std::optional<IrEntryReader::Result>, juce::AudioBuffer<float>& decoded);
@@ -381,6 +394,8 @@ private:
     // the last one). Processing thread and prepare only, which hosts never run at once.
     std::atomic<bool> convolutionHasResponse { false };
     juce::dsp::ProcessSpec convolutionSpec { 44100.0, 512, 2 };
+    // Set by the first prepare; until then the mapped values are the initial ones.
+    bool preparedOnce = false;
 
     SlotContent slotContent1, slotContent2;
     juce::uint64 slotGeneration = 0;

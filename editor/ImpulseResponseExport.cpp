@@ -42,15 +42,15 @@ namespace ImpulseResponseExport
     }
 
     bool writeWavFile (const juce::File& file, const juce::AudioBuffer<float>& buffer,
-                       double sampleRate, int bitDepth)
+                       double sampleRate, int bitDepth, const ExportFileStream::Opener& openStream)
     {
         if (file == juce::File() || file.isDirectory() || buffer.getNumChannels() < 1)
             return false;
 
         juce::TemporaryFile temporary (file);
-        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile(), 32768);
+        auto stream = openStream (temporary.getFile());
 
-        if (! stream->openedOk())
+        if (stream == nullptr)
             return false;
 
         juce::WavAudioFormat wav;
@@ -63,12 +63,27 @@ namespace ImpulseResponseExport
         if (writer == nullptr)
             return false;
 
-        stream.release();
+        // The writer owns the stream from here on; it is still asked for its status below.
+        auto* output = stream.release();
 
-        const auto written = writer->writeFromFloatArrays (buffer.getArrayOfReadPointers(),
-                                                           buffer.getNumChannels(), buffer.getNumSamples());
+        auto complete = writer->writeFromFloatArrays (buffer.getArrayOfReadPointers(),
+                                                      buffer.getNumChannels(), buffer.getNumSamples());
+
+        // A whole response fits in the stream's buffer, so nothing has reached the file yet and no
+        // failure could have shown. The writer puts its header in, the stream writes everything
+        // out, and only then does its status tell whether the file is complete.
+        complete = writer->flush() && complete;
+        output->flush();
+        complete = complete && output->getStatus().wasOk();
+        const auto completeSize = output->getPosition();
+
+        // Closing writes the same header once more, over bytes the file already holds.
         writer.reset();
 
-        return written && temporary.overwriteTargetFileWithTemporary();
+        // The user's file is replaced only by a complete one; anything else goes with the
+        // temporary file, and the user's file stays as it was.
+        return complete
+            && temporary.getFile().getSize() >= completeSize
+            && temporary.overwriteTargetFileWithTemporary();
     }
 }

@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "editor/ExportFileStream.h"
+
 //==============================================================================
 /** The sound and file halves of the impulse-response export: the engine's last combined response
     (48000 Hz, before its final scale) turned into what a hardware device loads, a 44100 Hz, 24-bit,
@@ -35,10 +37,13 @@ namespace ImpulseResponseExport
     juce::AudioBuffer<float> makeExportBuffer (const juce::AudioBuffer<float>& source);
 
     /** Writes every channel of the buffer as a WAV file of the given rate and depth, replacing the
-        file. The file is written beside the target and moved over it only when complete, so a
-        target that cannot be written, a writer that cannot be made or a write that fails leaves
-        whatever was there before untouched. True when the file was written.
+        file. The file is written beside the target, flushed through the writer and the stream, and
+        moved over the target only when the stream reports that every byte reached it; so a target
+        that cannot be written, a writer that cannot be made or a write that fails at any point (a
+        full disk included) leaves whatever was there before untouched. True when the file was
+        written. The stream comes from openStream (tests put in one that fails).
     */
     bool writeWavFile (const juce::File& file, const juce::AudioBuffer<float>& buffer,
-                       double sampleRate, int bitDepth);
+                       double sampleRate, int bitDepth,
+                       const ExportFileStream::Opener& openStream = ExportFileStream::open);
 }

@@ -2,11 +2,11 @@
 
 #include "dsp/DSPmain.h"
 #include "editor/ImpulseResponseExport.h"
-#include "menubar/DialogLayer.h"
+#include "editor/widgets/ComboButtonExp.h"
 #include "processor/PluginProcessor.h"
 #include "processor/SpecialFolders.h"
 
-ImpulseResponseExporter::ImpulseResponseExporter (PluginAudioProcessor& p, juce::ComboBox& s, int limit)
+ImpulseResponseExporter::ImpulseResponseExporter (PluginAudioProcessor& p, ComboButtonExp& s, int limit)
     : processor (p), selector (s), exportTargetLimit (limit)
 {
 }
@@ -19,46 +19,57 @@ juce::File ImpulseResponseExporter::initialFile()
 void ImpulseResponseExporter::returnToDefault()
 {
     // Asynchronous, like every selector change: the onChange it causes comes back here and stops
-    // at "DEFAULT".
-    selector.setSelectedId (exportTargetLimit, juce::sendNotification);
+    // at "DEFAULT"; the attachment writes "DEFAULT" as the end of the person's gesture.
+    selector.comboBox.setSelectedId (exportTargetLimit, juce::sendNotification);
 }
 
 void ImpulseResponseExporter::exportImpulseResponse()
 {
-    const auto id = selector.getSelectedId();
+    // The selector following its parameter is the host's or a restore's doing, not a pick: the
+    // selector shows its resting item again by itself and the parameter keeps what was set.
+    if (selector.isFollowingParameter())
+        return;
+
+    const auto id = selector.comboBox.getSelectedId();
 
     if (id < 1 || id >= exportTargetLimit)
         return;
 
-    // A choice that arrives while a state restore waits for the editor's timer may be the restore's
-    // own, so no dialog opens; the selector still goes back so that a user's choice can be made again.
+    // A pick that arrives while a state restore waits for the editor's timer opens no dialog; the
+    // selector still goes back so that the choice can be made again.
     if (processor.stateSyncPending.load() || processor.dspEngine == nullptr)
     {
         returnToDefault();
         return;
     }
 
-    // The engine's copy is taken under its lock, so it is one whole response, never one that a
-    // render is rewriting.
+    // The engine loads and renders what is owed on this thread first, so there is a response even
+    // before playback; the copy is taken under its lock, one whole response.
     juce::AudioBuffer<float> source;
 
     if (! processor.dspEngine->copyExportImpulseResponse (source) || source.getNumSamples() == 0)
     {
+        kestrine::DialogLayer::get().showMessageBox (juce::MessageBoxIconType::WarningIcon,
+                                                     messageTitle, nothingToExportMessage);
         returnToDefault();
         return;
     }
 
-    auto exported = std::make_shared<juce::AudioBuffer<float>> (
-        ImpulseResponseExport::makeExportBuffer (source));
+    auto exported = std::make_shared<juce::AudioBuffer<float>> (ImpulseResponseExport::makeExportBuffer (source));
 
-    kestrine::DialogLayer::get().chooseFileToSave (
+    saveDialog = kestrine::DialogLayer::get().chooseFileToSave (
         dialogTitle, initialFile(), filePatterns,
         [exported] (const juce::File& chosen)
         {
-            // A cancelled dialog gives no file; the write refuses it like any unwritable target.
-            ImpulseResponseExport::writeWavFile (chosen, *exported,
-                                                 ImpulseResponseExport::fileSampleRate,
-                                                 ImpulseResponseExport::fileBitDepth);
+            // A cancelled dialog gives no file, and nothing to tell.
+            if (chosen == juce::File())
+                return;
+
+            if (! ImpulseResponseExport::writeWavFile (chosen, *exported,
+                                                       ImpulseResponseExport::fileSampleRate,
+                                                       ImpulseResponseExport::fileBitDepth))
+                kestrine::DialogLayer::get().showMessageBox (juce::MessageBoxIconType::WarningIcon, messageTitle,
+                                                             writeFailedMessage + chosen.getFullPathName());
         });
 
     returnToDefault();

@@ -2,10 +2,10 @@
 
 #include "dsp/DSPmain.h"
 #include "dsp/LevelCurves.h"
+#include "editor/BackgroundPicture.h"
 #include "editor/ValuePopupText.h"
 #include "processor/EditorFactory.h"
 #include "processor/PluginProcessor.h"
-#include "editor/widgets/CachedPicture.h"
 
 namespace
 {
@@ -37,27 +37,22 @@ namespace
 
 juce::Image PluginAudioProcessorEditor::scaledBackground (int width, int height) const
 {
+    // The editor is not resizable: the picture is decoded at exactly the size it is shown, and only
+    // another size (which nothing asks for) is scaled from it.
     if (width <= 0 || height <= 0 || ! backgroundImage.isValid()
         || (width == backgroundImage.getWidth() && height == backgroundImage.getHeight()))
         return backgroundImage;
 
-    const auto hash = (juce::int64) 0x54514542'00000000 + ((juce::int64) width << 16) + height;
-    auto scaled = juce::ImageCache::getFromHashCode (hash);
-
-    if (! scaled.isValid())
-    {
-        scaled = backgroundImage.rescaled (width, height, juce::Graphics::highResamplingQuality);
-        juce::ImageCache::addImageToCache (scaled, hash);
-    }
-
-    return scaled;
+    return backgroundImage.rescaled (width, height, juce::Graphics::highResamplingQuality);
 }
 
 //==============================================================================
 PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p, juce::AudioProcessorValueTreeState& tree)
     : juce::AudioProcessorEditor (p), pluginProcessor (p), parameterTree (tree)
 {
-    backgroundImage = getCachedPicture (EmbeddedResources::Picture::editorBackground);
+    // Only what the first paint shows is decoded on the way to it: the background at the size it
+    // is shown, the pictures of what is visible; hidden parts decode theirs when they first show.
+    backgroundImage = BackgroundPicture::get();
     backgroundComponent.setImage (backgroundImage, juce::RectanglePlacement::stretchToFit);
 
     slotEditor1 = std::make_unique<SlotEditor> (pluginProcessor, parameterTree, "1");
@@ -96,7 +91,7 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
             wowfxToggle->imageButton->setToggleState (false, juce::sendNotification);
     };
 
-    exporter = std::make_unique<ImpulseResponseExporter> (pluginProcessor, exportSelector->comboBox, exportTargetLimit);
+    exporter = std::make_unique<ImpulseResponseExporter> (pluginProcessor, *exportSelector, exportTargetLimit);
     exportSelector->comboBox.onChange = [this] { exportImpulseResponse(); };
 
     contentComponent = std::make_unique<juce::Component>();
@@ -113,8 +108,8 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
 
     addAndMakeVisible (contentComponent.get());
 
-    editorWidth = backgroundImage.getWidth() / 2;
-    editorHeight = backgroundImage.getHeight() / 2 + menuBar->getHeight();
+    editorWidth = BackgroundPicture::shownArea().getWidth();
+    editorHeight = BackgroundPicture::shownArea().getHeight() + menuBar->getHeight();
     contentComponent->setBounds (0, 0, editorWidth, editorHeight);
     setSize (editorWidth, editorHeight);
 
@@ -163,8 +158,7 @@ void PluginAudioProcessorEditor::resized()
     const auto menuHeight = juce::jmin (height, menuBar->getHeight());
     backgroundComponent.setBounds (0, menuHeight, width, height - menuHeight);
 
-    // The picture is shown at exactly half its size: scaling it down once, rather than on every
-    // paint, keeps a full repaint cheap. Every editor of the process shares the scaled copy.
+    // The picture is shown at exactly the size it was decoded at, so a full repaint copies it.
     backgroundComponent.setImage (scaledBackground (width, height - menuHeight), juce::RectanglePlacement::stretchToFit);
 
     place (slotEditor1.get(), slotEditor1Bounds);
@@ -292,18 +286,10 @@ void PluginAudioProcessorEditor::updateSlotDisplays()
     // is off); both slot meters show what it stored.
     pluginProcessor.updateSlotLevels();
 
+    // Repainted only when the marker on the screen is not where the slider is: a tick with nothing
+    // changed paints nothing, and a move the mouse made is never left undrawn.
     for (auto* slot : { slotEditor1.get(), slotEditor2.get() })
-    {
-        auto& aim = *slot->aimJoystick;
-        const auto shown = (int) aim.aimXSlider->getValue();
-
-        // Repainted only when it moved: a tick with nothing changed paints nothing.
-        if (aim.displayedMicAimX != shown)
-        {
-            aim.displayedMicAimX = shown;
-            aim.repaint();
-        }
-    }
+        slot->aimJoystick->showMicAimX ((int) slot->aimJoystick->aimXSlider->getValue());
 
     slotEditor1->slotMeter->setLevel (decibelsToMeterSegments (pluginProcessor.slot1LevelDb.load()));
     slotEditor2->slotMeter->setLevel (decibelsToMeterSegments (pluginProcessor.slot2LevelDb.load()));

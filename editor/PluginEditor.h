@@ -50,6 +50,7 @@ public:
     PluginAudioProcessor& pluginProcessor;
     juce::AudioProcessorValueTreeState& parameterTree;
 
+    /** The background picture at the size it is shown (half the compiled-in picture's size). */
     juce::Image backgroundImage;
     juce::ImageComponent backgroundComponent;
 
@@ -62,8 +63,7 @@ public:
 
     int editorWidth = 0, editorHeight = 0;
 
-    /** The selector's reaction and the save dialog of the export; the dialog itself lives in the
-        dialog layer, which keeps it until it closes. */
+    /** The selector's reaction and the save dialog of the export; the dialog closes with it. */
     std::unique_ptr<ImpulseResponseExporter> exporter;
 
     int popupX = 0, popupY = 0;

@@ -5,6 +5,41 @@ namespace kestrine
 namespace
 {
     //==============================================================================
+    /** One native file chooser, open until it answers or this object goes. */
+    class NativeFileDialog final : public DialogLayer::OpenDialog
+    {
+    public:
+        // "Can select files" is set for both modes: JUCE's own file browser, which Linux uses when
+        // no native dialog is installed, accepts no file without it.
+        NativeFileDialog (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
+                          int flags, std::function<void (const juce::File&)> callback)
+            : chooser (title, initialFile, patterns, true, false)
+        {
+            chooser.launchAsync (flags | juce::FileBrowserComponent::canSelectFiles,
+                                 [this, callback = std::move (callback)] (const juce::FileChooser& fc)
+            {
+                const auto result = fc.getResults().isEmpty() ? juce::File() : fc.getResult();
+
+                // The chooser is still inside its own call here, so the answer is delivered once
+                // that call has returned, and only while the owner still holds this dialog.
+                juce::MessageManager::callAsync ([self = juce::WeakReference<NativeFileDialog> (this), callback, result]
+                {
+                    if (self != nullptr && callback)
+                        callback (result);
+                });
+            });
+        }
+
+        // Deleting the chooser closes its window (JUCE drops the pending callback first).
+        ~NativeFileDialog() override = default;
+
+    private:
+        juce::FileChooser chooser;
+
+        JUCE_DECLARE_WEAK_REFERENCEABLE (NativeFileDialog)
+    };
+
+    //==============================================================================
     /** JUCE's own dialogs. JUCE 7.0.5's NativeMessageBox calls that take a callback report 1 for
         the first button (OK, Yes) and 0 for the second or a closed box on every platform.
     */
@@ -23,21 +58,24 @@ namespace
             juce::NativeMessageBox::showYesNoBox (icon, title, message, nullptr, makeCallback (std::move (callback)));
         }
 
-        void chooseFileToSave (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
-                               std::function<void (const juce::File&)> callback) override
+        void showMessageBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message) override
         {
-            launch (title, initialFile, patterns,
-                    juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                        | juce::FileBrowserComponent::warnAboutOverwriting,
-                    std::move (callback));
+            juce::NativeMessageBox::showMessageBoxAsync (icon, title, message, nullptr, nullptr);
         }
 
-        void chooseFileToOpen (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
-                               std::function<void (const juce::File&)> callback) override
+        std::unique_ptr<OpenDialog> chooseFileToSave (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
+                                                      std::function<void (const juce::File&)> callback) override
         {
-            launch (title, initialFile, patterns,
-                    juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                    std::move (callback));
+            return std::make_unique<NativeFileDialog> (title, initialFile, patterns,
+                                                       juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting,
+                                                       std::move (callback));
+        }
+
+        std::unique_ptr<OpenDialog> chooseFileToOpen (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
+                                                      std::function<void (const juce::File&)> callback) override
+        {
+            return std::make_unique<NativeFileDialog> (title, initialFile, patterns, juce::FileBrowserComponent::openMode,
+                                                       std::move (callback));
         }
 
     private:
@@ -49,34 +87,6 @@ namespace
                     callback (result != 0 ? 1 : 0);
             });
         }
-
-        // "Can select files" is set for both modes: JUCE's own file browser, which Linux uses when
-        // no native dialog is installed, accepts no file without it.
-        void launch (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
-                     int flags, std::function<void (const juce::File&)> callback)
-        {
-            // One chooser at a time; a new one replaces (and closes) the one still open.
-            chooser = std::make_unique<juce::FileChooser> (title, initialFile, patterns, true, false);
-            auto* launched = chooser.get();
-
-            launched->launchAsync (flags, [this, launched, callback = std::move (callback)] (const juce::FileChooser& fc)
-            {
-                const auto result = fc.getResults().isEmpty() ? juce::File() : fc.getResult();
-
-                // The chooser is still inside its own call here, so it is let go, and the answer
-                // delivered, once that call has returned.
-                juce::MessageManager::callAsync ([this, launched, callback, result]
-                {
-                    if (chooser.get() == launched)
-                        chooser.reset();
-
-                    if (callback)
-                        callback (result);
-                });
-            });
-        }
-
-        std::unique_ptr<juce::FileChooser> chooser;
     };
 
     NativeDialogLayer& nativeLayer()

@@ -1,17 +1,13 @@
 #include "menubar/LabelLookAndFeel.h"
-#include "resources/EmbeddedResources.h"
+#include "resources/EmbeddedTypeface.h"
 
 namespace kestrine
 {
 juce::Font getMenuTypeface()
 {
-    // A function-local static is made once even when two threads arrive together.
-    static const juce::Typeface::Ptr typeface = []
-    {
-        const auto font = EmbeddedResources::get (EmbeddedResources::Font::segmentDisplayFont);
-        return font.data != nullptr ? juce::Typeface::createSystemTypefaceFor (font.data, (size_t) font.size)
-                                    : juce::Typeface::Ptr();
-    }();
+    // A function-local static is made once even when two threads arrive together. The face is
+    // opened on its own, without JUCE's scan of the system's fonts on the editor's first paint.
+    static const juce::Typeface::Ptr typeface = EmbeddedTypeface::create (EmbeddedResources::Font::segmentDisplayFont);
 
     return typeface != nullptr ? juce::Font (typeface) : juce::Font();
 }

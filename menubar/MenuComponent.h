@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menubar/DialogLayer.h"
 #include "menubar/InfoWindow.h"
 #include "menubar/PresetLabel.h"
 #include "menubar/UpdateCheck.h"
@@ -17,7 +18,8 @@ namespace kestrine
     switch) with a 100 ms timer so that the display names the preset in use.
 
     The preset store outlives the bar. Every dialog goes through DialogLayer, every web page
-    through UrlOpener; callbacks that can outlive the bar check that it still exists.
+    through UrlOpener; the bar keeps its file chooser, which closes with it, and callbacks of
+    boxes that can outlive the bar check that it still exists.
     Message thread.
 */
 class MenuComponent : public juce::Component,
@@ -86,6 +88,9 @@ private:
     PresetManager* presetManager = nullptr;
     std::unique_ptr<UpdateCheck> updateCheck;
     bool presetMenuOpen = false;
+
+    // The load or save chooser last opened; it goes (and closes) first when the bar goes.
+    std::unique_ptr<DialogLayer::OpenDialog> fileDialog;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuComponent)
 };

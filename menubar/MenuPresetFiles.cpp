@@ -24,7 +24,7 @@ void MenuComponent::chooseFileToLoad()
     const auto folder = juce::File::isAbsolutePath (presetManager->userPresetFolder) ? juce::File (presetManager->userPresetFolder)
                                                                                       : juce::File();
 
-    DialogLayer::get().chooseFileToOpen ("Load preset file", folder, presetPattern,
+    fileDialog = DialogLayer::get().chooseFileToOpen ("Load preset file", folder, presetPattern,
                                          [safeThis = juce::Component::SafePointer<MenuComponent> (this)] (const juce::File& file)
                                          {
                                              if (safeThis != nullptr)
@@ -39,7 +39,7 @@ void MenuComponent::chooseFileToSave()
     const auto folder = juce::File::isAbsolutePath (presetManager->userPresetFolder) ? juce::File (presetManager->userPresetFolder)
                                                                                       : juce::File();
 
-    DialogLayer::get().chooseFileToSave ("Save preset file", folder, presetPattern,
+    fileDialog = DialogLayer::get().chooseFileToSave ("Save preset file", folder, presetPattern,
                                          [safeThis = juce::Component::SafePointer<MenuComponent> (this)] (const juce::File& file)
                                          {
                                              if (safeThis != nullptr)

@@ -92,18 +92,28 @@ void AimJoystick::paint (juce::Graphics& g)
     const auto area = markerArea (displayedMicAimX);
     g.drawImage (aimPicture, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                  0, 0, aimPicture.getWidth(), aimPicture.getHeight(), false);
+
+    // What was drawn, not what was asked for: only a paint of the whole control puts the marker on
+    // the screen and takes an earlier one off it.
+    if (g.getClipBounds().contains (getLocalBounds()))
+        paintedMicAimX = displayedMicAimX;
+}
+
+void AimJoystick::showMicAimX (int micAimX)
+{
+    displayedMicAimX = micAimX;
+
+    // Before the first paint there is nothing on the screen to correct: the first paint of the
+    // window draws the marker wherever it is by then.
+    if (paintedMicAimX.has_value() && *paintedMicAimX != micAimX)
+        repaint();
 }
 
 void AimJoystick::setAimFromMouse (int x)
 {
     const auto position = positionForMouseX (x, getWidth());
     aimXSlider->setValue (position, juce::sendNotificationAsync);
-    displayedMicAimX = position;
-
-    if (position != lastPaintedMicAimX)
-        repaint();
-
-    lastPaintedMicAimX = position;
+    showMicAimX (position);
 }
 
 void AimJoystick::mouseDrag (const juce::MouseEvent& e)

@@ -5,6 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
+
 //==============================================================================
 /** The looks set on the aim control's two hidden sliders: the shared thumb drawings over fixed
     rectangles. The sliders are never shown, so these are never drawn.
@@ -28,7 +30,11 @@ public:
     marker moving left and right. Clicking or dragging picks the lateral position by column; it
     sets the hidden slider and never writes a parameter itself.
 
-    Message thread only; the editor's timer writes displayedMicAimX on the same thread.
+    The marker is repainted whenever the position to show differs from the one last drawn, which
+    paint records: a position set by the mouse, by the timer or by both in turn never leaves the
+    marker where it was drawn before.
+
+    Message thread only; the editor's timer shows the slider's position on the same thread.
 */
 class AimJoystick : public juce::Component,
                     public juce::Slider::Listener
@@ -61,13 +67,20 @@ public:
     std::unique_ptr<juce::Slider> aimXSlider;
     std::unique_ptr<juce::Slider> aimZSlider;
 
-    /** The lateral position shown; the editor's timer sets it from aimXSlider on every tick. */
+    /** Shows a lateral position, repainting the control when it differs from the position last
+        drawn. The editor's timer calls it with aimXSlider's value on every tick. */
+    void showMicAimX (int micAimX);
+
+    /** The lateral position to show; the marker is drawn there at the next paint. */
     int displayedMicAimX = 0;
+
+    /** The lateral position the last paint drew the marker at; empty before the first paint. */
+    std::optional<int> getPaintedMicAimX() const noexcept { return paintedMicAimX; }
 
 private:
     void setAimFromMouse (int x);
 
-    int lastPaintedMicAimX = 0;
+    std::optional<int> paintedMicAimX;
     juce::AudioProcessorValueTreeState& parameterTree;
     std::unique_ptr<SliderGestureAttachment> aimXAttachment;
     std::unique_ptr<SliderGestureAttachment> aimZAttachment;

@@ -45,9 +45,16 @@ void ComboButtonExpLookAndFeel::getIdealPopupMenuItemSize (const juce::String& t
 void ComboButtonExpLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
                                               juce::ComboBox& box)
 {
-    // The box sits under the button face of the picture; the picture is drawn by the owner.
-    box.setBounds (11, 14, width, 21);
+    // The box keeps the whole widget, so that it takes every click on the picture and its
+    // repaints cover the whole picture; the picture is drawn by the owner.
     SelectorLook::drawInvisibleBox (g, width, height, box);
+}
+
+juce::PopupMenu::Options ComboButtonExpLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+{
+    return juce::LookAndFeel_V4::getOptionsForComboBoxPopupMenu (box, label)
+        .withTargetScreenArea (box.localAreaToGlobal (innerBox (box.getWidth())))
+        .withStandardItemHeight (innerBox (box.getWidth()).getHeight() - 1);
 }
 
 juce::Label* ComboButtonExpLookAndFeel::createComboBoxTextBox (juce::ComboBox&)
@@ -66,7 +73,7 @@ ComboButtonExp::ComboButtonExp (PluginAudioProcessor& processor, juce::AudioProc
     : audioProcessor (processor),
       parameterTree (tree),
       closedImage (getCachedPicture (EmbeddedResources::Picture::exportClosed)),
-      openImage (getCachedPicture (EmbeddedResources::Picture::exportOpen))
+      restingItemId (initialItemId)
 {
     comboBox.setLookAndFeel (&lookAndFeel);
     comboBox.setRepaintsOnMouseActivity (true);
@@ -92,15 +99,42 @@ ComboButtonExp::ComboButtonExp (PluginAudioProcessor& processor, juce::AudioProc
     comboBox.setSelectedId (initialItemId, juce::dontSendNotification);
 }
 
+void ComboButtonExp::Box::showPopup()
+{
+    juce::ComboBox::showPopup();
+
+    if (auto* owner = getParentComponent())
+        owner->repaint();
+}
+
 ComboButtonExp::~ComboButtonExp()
 {
+    // An open list is drawn with the look, which goes with this widget.
+    comboBox.hidePopup();
     comboBox.setLookAndFeel (nullptr);
     comboBox.removeListener (this);
     attachment.reset();
 }
 
+bool ComboButtonExp::isFollowingParameter() const noexcept
+{
+    return attachment != nullptr && attachment->isShowingWithoutWriting();
+}
+
+void ComboButtonExp::comboBoxChanged (juce::ComboBox*)
+{
+    // A target the host or a restore sets is not a pick: the box goes straight back to its resting
+    // item, without writing, so the parameter keeps what was set.
+    if (isFollowingParameter() && comboBox.getSelectedId() != restingItemId)
+        attachment->showWithoutWriting (restingItemId);
+}
+
 void ComboButtonExp::paint (juce::Graphics& g)
 {
+    // The open picture is decoded when the list first opens: the first paint shows the closed one.
+    if (comboBox.isPopupActive() && ! openImage.isValid())
+        openImage = getCachedPicture (EmbeddedResources::Picture::exportOpen);
+
     const auto& picture = comboBox.isPopupActive() ? openImage : closedImage;
 
     if (picture.isValid())

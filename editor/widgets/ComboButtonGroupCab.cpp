@@ -140,6 +140,8 @@ ComboButtonGroupCab::ComboButtonGroupCab (PluginAudioProcessor& processor, juce:
 
 ComboButtonGroupCab::~ComboButtonGroupCab()
 {
+    // An open list is drawn with the look, which goes with this widget.
+    comboBox.hidePopup();
     comboBox.setLookAndFeel (nullptr);
     comboBox.removeListener (this);
     attachment.reset();

@@ -182,6 +182,8 @@ ComboButtonMic::ComboButtonMic (PluginAudioProcessor& processor, juce::AudioProc
 
 ComboButtonMic::~ComboButtonMic()
 {
+    // An open list is drawn with the look, which goes with this widget.
+    comboBox.hidePopup();
     comboBox.setLookAndFeel (nullptr);
     comboBox.removeListener (this);
     attachment.reset();

@@ -1,15 +1,13 @@
 #include "editor/widgets/Easymode.h"
 #include "dsp/ParameterIds.h"
-#include "resources/EmbeddedResources.h"
+#include "editor/widgets/CachedPicture.h"
 
 Easymode::Easymode (juce::AudioProcessorValueTreeState* tree, const juce::String& slot)
     : slotText (slot),
       parameterTree (tree)
 {
     // Children stack bottom to top in the order they are added: picture, slider, switch.
-    const auto bytes = EmbeddedResources::get (EmbeddedResources::Picture::easyModePanel);
-    picture = juce::ImageCache::getFromMemory (bytes.data, bytes.size);
-    panelImage.setImage (picture, juce::RectanglePlacement::centred);
+    panelImage.setImage ({}, juce::RectanglePlacement::centred);
     panelImage.setBufferedToImage (true);   // scaled once per size, not at every paint
     addAndMakeVisible (panelImage);
 
@@ -21,6 +19,30 @@ Easymode::Easymode (juce::AudioProcessorValueTreeState* tree, const juce::String
 
     easyModeSwap = std::make_unique<::ToggleButton> (*parameterTree, ParameterIds::swapStem + slotText, 5);
     addAndMakeVisible (*easyModeSwap);
+}
+
+void Easymode::decodePicture()
+{
+    if (! panelImage.getImage().isValid())
+        panelImage.setImage (getCachedPicture (EmbeddedResources::Picture::easyModePanel), juce::RectanglePlacement::centred);
+}
+
+juce::Image Easymode::getPicture()
+{
+    decodePicture();
+    return panelImage.getImage();
+}
+
+void Easymode::visibilityChanged()
+{
+    if (isVisible())
+        decodePicture();
+}
+
+void Easymode::paint (juce::Graphics&)
+{
+    // A shown panel has its picture by now; this covers one painted without being shown.
+    decodePicture();
 }
 
 void Easymode::resized()

@@ -7,7 +7,9 @@
 /** The easy-mode panel of one slot, shown beside the picture area while easy mode is on: a
     background picture, the vertical slider "easySlider" + slot and a second easy-mode switch
     "swap" + slot with which the user leaves easy mode. The slot panel reacts to the slider through
-    its public inner slider. Message thread only.
+    its public inner slider. The background picture is decoded when the panel first shows (or is
+    painted or asked for it): a hidden panel costs nothing on the editor's first paint.
+    Message thread only.
 */
 class Easymode : public juce::Component
 {
@@ -15,15 +17,23 @@ public:
     Easymode (juce::AudioProcessorValueTreeState* tree, const juce::String& slotText);
 
     void resized() override;
+    void paint (juce::Graphics&) override;
+    void visibilityChanged() override;
 
     std::unique_ptr<::ToggleButton> easyModeSwap;
     std::unique_ptr<LinearSlider> easyModeSlider;
 
-    juce::Image getPicture() const { return panelImage.getImage(); }
+    /** The background picture, decoded now if the panel has not needed it yet. */
+    juce::Image getPicture();
+
+    /** True once the background picture has been decoded. */
+    bool hasDecodedPicture() const noexcept { return panelImage.getImage().isValid(); }
+
     const juce::ImageComponent& getPanelImage() const noexcept { return panelImage; }
 
 private:
-    juce::Image picture;
+    void decodePicture();
+
     juce::ImageComponent panelImage;
     juce::String slotText;
     juce::AudioProcessorValueTreeState* parameterTree;

@@ -1,10 +1,10 @@
 #include "editor/widgets/Overlays.h"
-#include "resources/EmbeddedResources.h"
+#include "editor/widgets/CachedPicture.h"
 
-OverlayPicture::OverlayPicture (const void* pictureData, int pictureSize)
-    : picture (juce::ImageCache::getFromMemory (pictureData, pictureSize))
+OverlayPicture::OverlayPicture (EmbeddedResources::Picture p)
+    : picture (p)
 {
-    overlayImage.setImage (picture, juce::RectanglePlacement::centred);
+    overlayImage.setImage ({}, juce::RectanglePlacement::centred);
     addAndMakeVisible (overlayImage);
 
     // The ground and the scaled picture are drawn once per size and kept.
@@ -16,8 +16,28 @@ juce::Colour OverlayPicture::groundColour()
     return juce::Colour::fromString ("FFE5E5E5");
 }
 
+void OverlayPicture::decodePicture()
+{
+    if (! overlayImage.getImage().isValid())
+        overlayImage.setImage (getCachedPicture (picture), juce::RectanglePlacement::centred);
+}
+
+juce::Image OverlayPicture::getPicture()
+{
+    decodePicture();
+    return overlayImage.getImage();
+}
+
+void OverlayPicture::visibilityChanged()
+{
+    if (isVisible())
+        decodePicture();
+}
+
 void OverlayPicture::paint (juce::Graphics& g)
 {
+    // Shown overlays have their picture by now; this covers one painted without being shown.
+    decodePicture();
     g.fillAll (groundColour());
 }
 
@@ -28,13 +48,11 @@ void OverlayPicture::resized()
 
 // Both slots show the same picture; the slot text is taken for symmetry with the other widgets.
 Bypass::Bypass (const juce::String&)
-    : OverlayPicture (EmbeddedResources::get (EmbeddedResources::Picture::bypassOverlay).data,
-                      EmbeddedResources::get (EmbeddedResources::Picture::bypassOverlay).size)
+    : OverlayPicture (EmbeddedResources::Picture::bypassOverlay)
 {
 }
 
 EasyOverlay::EasyOverlay (const juce::String&)
-    : OverlayPicture (EmbeddedResources::get (EmbeddedResources::Picture::easyOverlay).data,
-                      EmbeddedResources::get (EmbeddedResources::Picture::easyOverlay).size)
+    : OverlayPicture (EmbeddedResources::Picture::easyOverlay)
 {
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "resources/EmbeddedResources.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 //==============================================================================
 /** A picture over a slot's picture area on an opaque light grey ground, so that whatever the
     picture leaves free (a margin or a transparent part) hides the cabinet and microphone beneath
     too; shown over them, it also takes the mouse gestures meant for the area and ignores them.
-    Message thread only.
+
+    The picture is decoded when the overlay first shows (or is painted or asked for it): a hidden
+    overlay costs nothing on the editor's first paint. Message thread only.
 */
 class OverlayPicture : public juce::Component
 {
@@ -16,14 +20,21 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void visibilityChanged() override;
 
-    juce::Image getPicture() const { return overlayImage.getImage(); }
+    /** The picture, decoded now if the overlay has not needed it yet. */
+    juce::Image getPicture();
+
+    /** True once the picture has been decoded. */
+    bool hasDecodedPicture() const noexcept { return overlayImage.getImage().isValid(); }
 
 protected:
-    OverlayPicture (const void* pictureData, int pictureSize);
+    explicit OverlayPicture (EmbeddedResources::Picture);
 
 private:
-    juce::Image picture;
+    void decodePicture();
+
+    EmbeddedResources::Picture picture;
     juce::ImageComponent overlayImage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OverlayPicture)

@@ -1,19 +1,18 @@
 #include "editor/widgets/SelectorFont.h"
 
-#include "resources/EmbeddedResources.h"
+#include "resources/EmbeddedTypeface.h"
 
 namespace
 {
-    // Every selector on screen asks for the face on each paint; parsing the TrueType bytes once
-    // keeps that cheap. The holder goes with JUCE's other shut-down objects, before FreeType.
+    // Every selector on screen asks for the face on each paint; opening the TrueType bytes once
+    // keeps that cheap. The face is opened on its own, without JUCE's scan of the system's fonts,
+    // which would otherwise run on the editor's first paint. The holder goes with JUCE's other
+    // shut-down objects.
     struct SelectorTypefaceHolder final : private juce::DeletedAtShutdown
     {
         SelectorTypefaceHolder()
+            : typeface (EmbeddedTypeface::create (EmbeddedResources::Font::selectorFont))
         {
-            const auto bytes = EmbeddedResources::get (EmbeddedResources::Font::selectorFont);
-
-            if (bytes.data != nullptr && bytes.size > 0)
-                typeface = juce::Typeface::createSystemTypefaceFor (bytes.data, (size_t) bytes.size);
         }
 
         ~SelectorTypefaceHolder() override

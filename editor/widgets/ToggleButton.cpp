@@ -34,7 +34,8 @@ ToggleButton::ToggleButton (juce::AudioProcessorValueTreeState& tree, const juce
     : parameterTree (tree),
       toggleType (type)
 {
-    for (int i = 0; i < numPictures; ++i)
+    // Only the pair this switch shows is decoded.
+    for (auto i : { 2 * pairIndex(), 2 * pairIndex() + 1 })
     {
         const auto bytes = EmbeddedResources::get ((EmbeddedResources::Picture) ((int) EmbeddedResources::Picture::bypassToggleOff + i));
         pictures[i] = juce::ImageCache::getFromMemory (bytes.data, bytes.size);

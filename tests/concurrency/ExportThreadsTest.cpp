@@ -1,5 +1,6 @@
 #include "dsp/EngineRig.h"
 #include "editor/ImpulseResponseExporter.h"
+#include "editor/widgets/ComboButtonExp.h"
 #include "menubar/DialogLayer.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -14,16 +15,18 @@ namespace
     struct SaveAtOnce : public kestrine::DialogLayer
     {
         juce::File target;
-        int saves = 0;
+        int saves = 0, messages = 0;
 
         void showOkCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, std::function<void (int)> callback) override { callback (0); }
         void showYesNoBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, std::function<void (int)> callback) override { callback (0); }
-        void chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override { callback ({}); }
+        void showMessageBox (juce::MessageBoxIconType, const juce::String&, const juce::String&) override { ++messages; }
+        std::unique_ptr<OpenDialog> chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override { callback ({}); return {}; }
 
-        void chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override
+        std::unique_ptr<OpenDialog> chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override
         {
             ++saves;
             callback (target);
+            return {};
         }
     };
 }
@@ -44,9 +47,8 @@ TEST (ExportThreads, ExportsBesideRendersOnAHostThread)
     rig.folders.documents().createDirectory();
     kestrine::DialogLayer::ScopedOverride inPlace { dialogs };
 
-    juce::ComboBox selector;
-    selector.addItemList ({ "A", "B", "DEFAULT" }, 1);
-    ImpulseResponseExporter exporter { processor, selector, 3 };
+    ComboButtonExp selector (processor, processor.valueTreeState, "export", 14);
+    ImpulseResponseExporter exporter { processor, selector, 14 };
 
     std::atomic<bool> running { true };
 
@@ -60,7 +62,7 @@ TEST (ExportThreads, ExportsBesideRendersOnAHostThread)
 
     for (int i = 0; i < 40; ++i)
     {
-        selector.setSelectedId (1, juce::dontSendNotification);
+        selector.comboBox.setSelectedId (1, juce::dontSendNotification);
         exporter.exportImpulseResponse();
 
         std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (dialogs.target.createInputStream().release(), true));

@@ -186,8 +186,6 @@ TEST (EngineRender, ExportCopyIsTheLeftChannelBeforeTheFinalScale)
     rig.processor->prepareToPlay (48000.0, 512);
 
     juce::AudioBuffer<float> exported;
-    EXPECT_FALSE (rig.engine().copyExportImpulseResponse (exported));
-
     rig.set ("pan2", 40.0f);
     rig.loadBothSlots();
     const auto ir = rig.pendingIR();
@@ -588,4 +586,77 @@ TEST (EngineRender, EffectsFollowTheirMidSideDesigns)
 
         EXPECT_EQ (worst, 0.0f) << "mode " << mode;
     }
+}
+
+// The export asks for the response before any block has played (a standalone program without an
+// audio device, a host before playback): the copy loads both slots from their parameters on the
+// calling thread and renders, and gives what the slot panels' loads would have given.
+TEST (EngineRender, ExportCopyLoadsBothSlotsFromTheirParametersWhenNothingHasPlayed)
+{
+    for (const auto prepared : { false, true })
+    {
+        SCOPED_TRACE (prepared ? "prepared, no block played" : "never prepared");
+        const auto setUp = [prepared] (Rig& r)
+        {
+            if (prepared)
+                r.processor->prepareToPlay (48000.0, 512);
+
+            r.set ("pan2", 40.0f);
+            r.set ("micAimX1", 3.0f);
+            r.set ("micDegree2", 1.0f);
+        };
+
+        Rig rig;
+        setUp (rig);
+        ASSERT_FALSE (rig.engine().slot1Loaded.load() || rig.engine().slot2Loaded.load());
+
+        juce::AudioBuffer<float> exported;
+        ASSERT_TRUE (rig.engine().copyExportImpulseResponse (exported));
+        EXPECT_TRUE (rig.engine().slot1Loaded.load());
+        EXPECT_TRUE (rig.engine().slot2Loaded.load());
+
+        juce::AudioBuffer<float> slot;
+        rig.engine().copySlotBuffer (1, slot);
+        EXPECT_EQ (maxDifference (slot, 0, expectedSlot (knownEntry (defaultCabinet1, defaultMicrophone1, positionId (0, 3, 0)), 0), 0,
+                                  DSPmain::irLength), 0.0f);
+
+        Rig reference;
+        setUp (reference);
+        reference.loadBothSlots();
+        juce::AudioBuffer<float> expected;
+        ASSERT_TRUE (reference.engine().copyExportImpulseResponse (expected));
+
+        ASSERT_EQ (exported.getNumSamples(), DSPmain::irLength);
+        EXPECT_GT (exported.getMagnitude (0, 0, DSPmain::irLength), 0.01f);
+        EXPECT_EQ (maxDifference (exported, 0, expected, 0, DSPmain::irLength), 0.0f);
+    }
+}
+
+// A slot choice the worker has not loaded yet is the one exported.
+TEST (EngineRender, ExportCopyFollowsASlotChoiceTheWorkerHasNotLoadedYet)
+{
+    Rig rig;
+    rig.processor->prepareToPlay (48000.0, 512);
+    rig.silentBlock();
+    ASSERT_TRUE (rig.engine().slot2Loaded.load());
+
+    // Set without waiting for the worker, as a host thread or the editor does.
+    auto* parameter = rig.processor->valueTreeState.getParameter ("microphones2");
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (0.0f));
+
+    juce::AudioBuffer<float> exported, slot;
+    ASSERT_TRUE (rig.engine().copyExportImpulseResponse (exported));
+    rig.engine().copySlotBuffer (2, slot);
+    EXPECT_EQ (maxDifference (slot, 0, expectedSlot (knownEntry (defaultCabinet2, 0, defaultPosition2), 0), 0,
+                              DSPmain::irLength), 0.0f);
+    ASSERT_TRUE (rig.engine().waitForIdle());
+}
+
+// With no entry for either slot installed there is nothing to render and nothing to copy.
+TEST (EngineRender, ExportCopyWithNothingInstalledIsFalse)
+{
+    Rig rig ([] (const juce::File&) {});
+    juce::AudioBuffer<float> exported;
+    EXPECT_FALSE (rig.engine().copyExportImpulseResponse (exported));
+    EXPECT_FALSE (rig.engine().slot1Loaded.load() || rig.engine().slot2Loaded.load());
 }

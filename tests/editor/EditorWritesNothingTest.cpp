@@ -30,8 +30,9 @@ namespace
 
         void showOkCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, std::function<void (int)> callback) override { ++shown; callback (0); }
         void showYesNoBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, std::function<void (int)> callback) override { ++shown; callback (0); }
-        void chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override { ++shown; callback ({}); }
-        void chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override { ++shown; callback ({}); }
+        void showMessageBox (juce::MessageBoxIconType, const juce::String&, const juce::String&) override { ++shown; }
+        std::unique_ptr<OpenDialog> chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override { ++shown; callback ({}); return {}; }
+        std::unique_ptr<OpenDialog> chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override { ++shown; callback ({}); return {}; }
     };
 
     using Values = std::vector<std::pair<const char*, float>>;
@@ -265,10 +266,6 @@ namespace
         const char* name;
         bool shippedPresets;
         Values restored;
-
-        /** False where the state sets the export target, which the export selector answers by
-            returning to its resting choice. */
-        bool keptByARestoreWhileOpen = true;
     };
 
     const StateCase stateCases[] = {
@@ -283,7 +280,7 @@ namespace
         { "off-centre microphones in both slots", false, { { "micAimX1", -5 }, { "micAimZ1", -2 }, { "micDegree1", 2 },
                                                            { "micAimX2", 4 }, { "micAimZ2", -1 }, { "micDegree2", 1 } } },
         { "545D on a cabinet that has it", false, { { "cabinets2", 8 }, { "microphones2", 8 }, { "micAimX2", 2 }, { "micAimZ2", -1 } } },
-        { "an export target", false, { { "export", 4 } }, false },
+        { "an export target", false, { { "export", 4 } } },
     };
 
     /** Host automation that asks for no reaction of the editor: tone, levels, positions and cuts. */
@@ -350,7 +347,7 @@ TEST_F (EditorWritesNothing, ARestoreWhileTheEditorIsOpenKeepsTheRestoredValues)
 {
     for (const auto& c : stateCases)
     {
-        if (c.restored.empty() || ! c.keptByARestoreWhileOpen)
+        if (c.restored.empty())
             continue;
 
         SCOPED_TRACE (c.name);
@@ -428,6 +425,8 @@ namespace
         { "both stereo effects switched on", {}, { { "wowfx", 1 }, { "magic", 1 } } },
         { "magic switched on while wowfx is on", { { "wowfx", 1 } }, { { "magic", 1 } } },
         { "wowfx switched on while magic is on", { { "magic", 1 } }, { { "wowfx", 1 } } },
+        { "an export target", {}, { { "export", 4 } } },
+        { "another export target over a stored one", { { "export", 2 } }, { { "export", 11 } } },
     };
 
     enum class Delivery { hostAutomation, restoreOnMessageThread, restoreFromAnotherThread };

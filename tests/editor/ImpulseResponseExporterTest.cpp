@@ -1,6 +1,8 @@
 #include "dsp/EngineRig.h"
 #include "editor/ImpulseResponseExport.h"
 #include "editor/ImpulseResponseExporter.h"
+#include "editor/PluginEditor.h"
+#include "editor/widgets/ComboButtonExp.h"
 #include "menubar/DialogLayer.h"
 #include "processor/PluginProcessor.h"
 
@@ -10,37 +12,84 @@
 
 namespace
 {
-    /** Records every save dialog and answers it at once with a chosen file (none: cancelled). */
+    /** Records every save dialog and message box; a save dialog is answered at once with a chosen
+        file (none: cancelled). */
     struct FakeDialogs : public kestrine::DialogLayer
     {
         struct SaveRequest { juce::String title; juce::File initialFile; juce::String patterns; };
+        struct Message { juce::MessageBoxIconType icon; juce::String title, message; };
 
         std::vector<SaveRequest> saves;
+        std::vector<Message> messages;
         juce::File answer;
 
         void showOkCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, std::function<void (int)> callback) override
         {
-            ADD_FAILURE() << "no message box expected";
+            ADD_FAILURE() << "no question expected";
             callback (0);
         }
 
         void showYesNoBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, std::function<void (int)> callback) override
         {
-            ADD_FAILURE() << "no message box expected";
+            ADD_FAILURE() << "no question expected";
             callback (0);
         }
 
-        void chooseFileToSave (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
-                               std::function<void (const juce::File&)> callback) override
+        void showMessageBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message) override
+        {
+            messages.push_back ({ icon, title, message });
+        }
+
+        std::unique_ptr<OpenDialog> chooseFileToSave (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
+                                                      std::function<void (const juce::File&)> callback) override
         {
             saves.push_back ({ title, initialFile, patterns });
             callback (answer);
+            return {};
         }
 
-        void chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override
+        std::unique_ptr<OpenDialog> chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&,
+                                                      std::function<void (const juce::File&)> callback) override
         {
             ADD_FAILURE() << "no open dialog expected";
             callback ({});
+            return {};
+        }
+    };
+
+    /** Keeps every save dialog open until the test answers it; an owner letting go closes it. */
+    struct HeldDialogs : public FakeDialogs
+    {
+        struct Held
+        {
+            std::function<void (const juce::File&)> callback;
+            std::shared_ptr<bool> open = std::make_shared<bool> (true);
+        };
+
+        struct Handle : public OpenDialog
+        {
+            explicit Handle (std::shared_ptr<bool> o) : open (std::move (o)) {}
+            ~Handle() override { *open = false; }
+            std::shared_ptr<bool> open;
+        };
+
+        std::vector<Held> held;
+
+        std::unique_ptr<OpenDialog> chooseFileToSave (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
+                                                      std::function<void (const juce::File&)> callback) override
+        {
+            saves.push_back ({ title, initialFile, patterns });
+            held.push_back ({ std::move (callback) });
+            return std::make_unique<Handle> (held.back().open);
+        }
+
+        bool isOpen (size_t index) const { return *held[index].open; }
+
+        /** Answers a dialog as a native one would: only while it is still open. */
+        void answer (size_t index, const juce::File& file)
+        {
+            if (isOpen (index))
+                held[index].callback (file);
         }
     };
 
@@ -54,27 +103,23 @@ namespace
         PluginAudioProcessor& processor = *rig.processor;
         FakeDialogs dialogs;
         kestrine::DialogLayer::ScopedOverride dialogOverride { dialogs };
-        juce::ComboBox selector;
-        std::unique_ptr<juce::ComboBoxParameterAttachment> attachment;
+        ComboButtonExp selector { processor, processor.valueTreeState, "export", 14 };
         ImpulseResponseExporter exporter { processor, selector, 14 };
 
         void SetUp() override
         {
-            auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processor.valueTreeState.getParameter ("export"));
-            selector.addItemList (parameter->getAllValueStrings(), 1);
-            attachment = std::make_unique<juce::ComboBoxParameterAttachment> (*parameter, selector);
-            selector.onChange = [this] { exporter.exportImpulseResponse(); };
+            selector.comboBox.onChange = [this] { exporter.exportImpulseResponse(); };
             folders.documents().createDirectory();
             processor.stateSyncPending = false;
         }
 
-        void TearDown() override { selector.onChange = nullptr; }
+        void TearDown() override { selector.comboBox.onChange = nullptr; }
 
-        /** The user picks an item: the selector changes and its onChange runs, as after a click. */
+        /** The user picks an item: the selector changes, the attachment writes the parameter as a
+            gesture and onChange runs, as after a click in the list. */
         void pick (int id)
         {
-            selector.setSelectedId (id, juce::dontSendNotification);
-            exporter.exportImpulseResponse();
+            selector.comboBox.setSelectedId (id, juce::sendNotificationSync);
         }
 
         /** Lets the selector's asynchronous change notification (and the parameter write it makes)
@@ -92,6 +137,38 @@ namespace
         }
 
         int exportChoice() { return (int) processor.valueTreeState.getRawParameterValue ("export")->load(); }
+
+        /** Reads a written export back. */
+        static juce::AudioBuffer<float> readExport (const juce::File& file)
+        {
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+            juce::AudioBuffer<float> written;
+
+            if (reader == nullptr)
+                return written;
+
+            EXPECT_EQ (reader->sampleRate, 44100.0);
+            EXPECT_EQ (reader->bitsPerSample, 24u);
+            EXPECT_EQ (reader->numChannels, 1u);
+            written.setSize (1, (int) reader->lengthInSamples);
+            reader->read (&written, 0, written.getNumSamples(), 0, true, false);
+            return written;
+        }
+
+        /** The largest difference between a written export and the response the engine renders. */
+        static float differenceFromRendered (const juce::AudioBuffer<float>& written, const juce::AudioBuffer<float>& rendered)
+        {
+            const auto expected = ImpulseResponseExport::makeExportBuffer (rendered);
+            EXPECT_EQ (written.getNumSamples(), expected.getNumSamples());
+            EXPECT_GT (expected.getMagnitude (0, 0, expected.getNumSamples()), 0.1f);
+            float largest = 0.0f;
+
+            for (int i = 0; i < juce::jmin (written.getNumSamples(), expected.getNumSamples()); ++i)
+                largest = juce::jmax (largest, std::abs (written.getSample (0, i) - expected.getSample (0, i)));
+
+            return largest;
+        }
     };
 }
 
@@ -109,27 +186,16 @@ TEST_F (ExporterTest, DeviceTargetSavesTheRenderedResponseAndReturnsToDefault)
     EXPECT_EQ (dialogs.saves[0].title, "Please save your IR");
     EXPECT_EQ (dialogs.saves[0].initialFile, folders.documents().getChildFile ("MyIR.wav"));
     EXPECT_EQ (dialogs.saves[0].patterns, "*.wav");
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (dialogs.answer.createInputStream().release(), true));
-    ASSERT_NE (reader, nullptr);
-    EXPECT_EQ (reader->sampleRate, 44100.0);
-    EXPECT_EQ (reader->bitsPerSample, 24u);
-    EXPECT_EQ (reader->numChannels, 1u);
-    EXPECT_EQ (reader->lengthInSamples, 8860);
+    EXPECT_TRUE (dialogs.messages.empty());
 
     // The file holds the engine's last render, made ready for the device.
-    const auto expected = ImpulseResponseExport::makeExportBuffer (rendered);
-    juce::AudioBuffer<float> written (1, 8860);
-    reader->read (&written, 0, 8860, 0, true, false);
-    EXPECT_GT (expected.getMagnitude (0, 0, 8860), 0.1f);
+    const auto written = readExport (dialogs.answer);
+    ASSERT_EQ (written.getNumSamples(), 8860);
+    EXPECT_LE (differenceFromRendered (written, rendered), 1.0f / 8388608.0f);
 
-    for (int i = 0; i < 8860; ++i)
-        ASSERT_NEAR (written.getSample (0, i), expected.getSample (0, i), 1.0f / 8388608.0f) << i;
-
-    EXPECT_EQ (selector.getSelectedId(), 14);
+    EXPECT_EQ (selector.comboBox.getSelectedId(), 14);
     deliverAsyncUpdates();
-    EXPECT_EQ (selector.getSelectedId(), 14);
+    EXPECT_EQ (selector.comboBox.getSelectedId(), 14);
     EXPECT_EQ (exportChoice(), 13);
     EXPECT_EQ (dialogs.saves.size(), 1u) << "the return to DEFAULT exports nothing";
 
@@ -147,7 +213,8 @@ TEST_F (ExporterTest, CancelledDialogWritesNothing)
 
     EXPECT_EQ (dialogs.saves.size(), 1u);
     EXPECT_TRUE (documentsContent().isEmpty());
-    EXPECT_EQ (selector.getSelectedId(), 14);
+    EXPECT_TRUE (dialogs.messages.empty());
+    EXPECT_EQ (selector.comboBox.getSelectedId(), 14);
 }
 
 TEST_F (ExporterTest, UnwritableTargetWritesNothing)
@@ -162,6 +229,10 @@ TEST_F (ExporterTest, UnwritableTargetWritesNothing)
     EXPECT_EQ (dialogs.saves.size(), 1u);
     EXPECT_EQ (documentsContent().size(), 1);
     EXPECT_EQ (plainFile.loadFileAsString(), "x");
+
+    // The user is told, with the path they chose.
+    ASSERT_EQ (dialogs.messages.size(), 1u);
+    EXPECT_TRUE (dialogs.messages[0].message.endsWith (dialogs.answer.getFullPathName()));
 }
 
 TEST_F (ExporterTest, ChoicesThatExportNothing)
@@ -172,24 +243,61 @@ TEST_F (ExporterTest, ChoicesThatExportNothing)
 
     // "DEFAULT" and no selection at all (ID 0) are not device targets.
     pick (14);
-    selector.setSelectedId (0, juce::dontSendNotification);
+    selector.comboBox.setSelectedId (0, juce::dontSendNotification);
     exporter.exportImpulseResponse();
 
     EXPECT_TRUE (dialogs.saves.empty());
     EXPECT_TRUE (documentsContent().isEmpty());
 }
 
-TEST_F (ExporterTest, NothingRenderedYetExportsNothingAndReturnsToDefault)
+// Before any playback (a standalone program without an audio device, a host that has not played
+// yet) nothing has rendered: the export has the engine load both slots and render at once.
+TEST_F (ExporterTest, NothingRenderedYetLoadsRendersAndExports)
 {
-    juce::AudioBuffer<float> rendered;
-    ASSERT_FALSE (processor.dspEngine->copyExportImpulseResponse (rendered)) << "this test needs an engine that has not rendered";
+    ASSERT_FALSE (processor.dspEngine->slot1Loaded.load() || processor.dspEngine->slot2Loaded.load())
+        << "this test needs an engine that has loaded nothing";
 
     dialogs.answer = folders.documents().getChildFile ("MyIR.wav");
     pick (2);
 
+    ASSERT_EQ (dialogs.saves.size(), 1u);
+    EXPECT_TRUE (dialogs.messages.empty());
+    EXPECT_TRUE (processor.dspEngine->slot1Loaded.load());
+    EXPECT_TRUE (processor.dspEngine->slot2Loaded.load());
+
+    // What was written is what the slot panels' loads and a render give.
+    EngineRig::Rig reference;
+    reference.loadBothSlots();
+    juce::AudioBuffer<float> rendered;
+    ASSERT_TRUE (reference.engine().copyExportImpulseResponse (rendered));
+
+    const auto written = readExport (dialogs.answer);
+    ASSERT_EQ (written.getNumSamples(), 8860);
+    EXPECT_LE (differenceFromRendered (written, rendered), 1.0f / 8388608.0f);
+    EXPECT_EQ (selector.comboBox.getSelectedId(), 14);
+}
+
+// With no entry for either slot installed there is nothing to render: the user is told so, no save
+// dialog opens and the selector goes back.
+TEST (ImpulseResponseExporter, NothingInstalledSaysSoInAMessageBox)
+{
+    TestFolders folders;
+    PluginAudioProcessor processor;
+    processor.stateSyncPending = false;
+    FakeDialogs dialogs;
+    kestrine::DialogLayer::ScopedOverride dialogOverride { dialogs };
+    ComboButtonExp selector { processor, processor.valueTreeState, "export", 14 };
+    ImpulseResponseExporter exporter { processor, selector, 14 };
+    selector.comboBox.onChange = [&] { exporter.exportImpulseResponse(); };
+
+    selector.comboBox.setSelectedId (4, juce::sendNotificationSync);
+
     EXPECT_TRUE (dialogs.saves.empty());
-    EXPECT_TRUE (documentsContent().isEmpty());
-    EXPECT_EQ (selector.getSelectedId(), 14);
+    ASSERT_EQ (dialogs.messages.size(), 1u);
+    EXPECT_EQ (dialogs.messages[0].title, ImpulseResponseExporter::messageTitle);
+    EXPECT_EQ (dialogs.messages[0].message, ImpulseResponseExporter::nothingToExportMessage);
+    EXPECT_EQ (selector.comboBox.getSelectedId(), 14);
+    selector.comboBox.onChange = nullptr;
 }
 
 TEST_F (ExporterTest, ChoiceDuringAPendingStateSyncOpensNothingButReturnsToDefault)
@@ -201,7 +309,7 @@ TEST_F (ExporterTest, ChoiceDuringAPendingStateSyncOpensNothingButReturnsToDefau
 
     pick (5);
     EXPECT_TRUE (dialogs.saves.empty());
-    EXPECT_EQ (selector.getSelectedId(), 14);
+    EXPECT_EQ (selector.comboBox.getSelectedId(), 14);
     deliverAsyncUpdates();
     EXPECT_EQ (exportChoice(), 13);
 
@@ -211,36 +319,74 @@ TEST_F (ExporterTest, ChoiceDuringAPendingStateSyncOpensNothingButReturnsToDefau
     EXPECT_EQ (dialogs.saves.size(), 1u);
 }
 
-TEST_F (ExporterTest, DialogClosingAfterTheSelectorIsGoneStillWrites)
+// The exporter owns its dialog: a new export replaces (and closes) its previous one, another
+// exporter's dialog stays open, and the dialog closes when its exporter goes with the editor; a
+// closed dialog writes nothing.
+TEST_F (ExporterTest, EachExporterOwnsItsDialogAndClosesItWhenItGoes)
 {
     rig.processor->prepareToPlay (48000.0, 512);
     rig.loadBothSlots();
 
-    // A dialog that answers later, when the editor may have closed.
-    struct LateDialogs : public FakeDialogs
-    {
-        std::function<void (const juce::File&)> pending;
+    HeldDialogs held;
+    kestrine::DialogLayer::ScopedOverride heldOverride { held };
 
-        void chooseFileToSave (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
-                               std::function<void (const juce::File&)> callback) override
-        {
-            saves.push_back ({ title, initialFile, patterns });
-            pending = std::move (callback);
-        }
-    } late;
+    // A second editor of another instance, with its own selector and exporter.
+    EngineRig::Rig otherRig;
+    otherRig.processor->stateSyncPending = false;
+    auto otherSelector = std::make_unique<ComboButtonExp> (*otherRig.processor, otherRig.processor->valueTreeState, "export", 14);
+    auto otherExporter = std::make_unique<ImpulseResponseExporter> (*otherRig.processor, *otherSelector, 14);
+    otherSelector->comboBox.onChange = [&] { otherExporter->exportImpulseResponse(); };
 
-    kestrine::DialogLayer::ScopedOverride lateOverride { late };
+    pick (1);
+    otherSelector->comboBox.setSelectedId (2, juce::sendNotificationSync);
+    ASSERT_EQ (held.held.size(), 2u);
+    EXPECT_TRUE (held.isOpen (0));
+    EXPECT_TRUE (held.isOpen (1)) << "one instance's dialog leaves another's open";
+    EXPECT_TRUE (exporter.holdsSaveDialog());
 
-    {
-        juce::ComboBox ownSelector;
-        ownSelector.addItemList ({ "A", "B", "DEFAULT" }, 1);
-        ImpulseResponseExporter ownExporter { processor, ownSelector, 3 };
-        ownSelector.setSelectedId (1, juce::dontSendNotification);
-        ownExporter.exportImpulseResponse();
-    }
+    // This exporter's next export replaces its own dialog only.
+    deliverAsyncUpdates();
+    pick (3);
+    ASSERT_EQ (held.held.size(), 3u);
+    EXPECT_FALSE (held.isOpen (0));
+    EXPECT_TRUE (held.isOpen (1));
+    EXPECT_TRUE (held.isOpen (2));
 
-    ASSERT_TRUE (late.pending != nullptr);
-    const auto target = folders.documents().getChildFile ("Later.wav");
-    late.pending (target);
+    // The other editor closes: its dialog closes with it and its answer writes nothing.
+    otherSelector->comboBox.onChange = nullptr;
+    otherExporter.reset();
+    otherSelector.reset();
+    EXPECT_FALSE (held.isOpen (1));
+    EXPECT_TRUE (held.isOpen (2));
+
+    const auto late = folders.documents().getChildFile ("Late.wav");
+    held.answer (1, late);
+    EXPECT_FALSE (late.exists());
+
+    // The open dialog of this exporter still writes.
+    const auto target = folders.documents().getChildFile ("Cab.wav");
+    held.answer (2, target);
     EXPECT_TRUE (target.existsAsFile());
+}
+
+// Closing the editor closes the save dialog it opened.
+TEST (ImpulseResponseExporter, ClosingTheEditorClosesItsSaveDialog)
+{
+    EngineRig::Rig rig;
+    rig.processor->stateSyncPending = false;
+    HeldDialogs held;
+    kestrine::DialogLayer::ScopedOverride heldOverride { held };
+
+    auto editor = std::make_unique<PluginAudioProcessorEditor> (*rig.processor, rig.processor->valueTreeState);
+    editor->exportSelector->comboBox.setSelectedId (5, juce::sendNotificationSync);
+    ASSERT_EQ (held.held.size(), 1u);
+    EXPECT_TRUE (held.isOpen (0));
+
+    editor.reset();
+    EXPECT_FALSE (held.isOpen (0));
+
+    const auto late = rig.folders.documents().getChildFile ("Late.wav");
+    rig.folders.documents().createDirectory();
+    held.answer (0, late);
+    EXPECT_FALSE (late.exists());
 }

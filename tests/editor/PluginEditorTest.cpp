@@ -1,4 +1,5 @@
 #include "dsp/EngineRig.h"
+#include "editor/BackgroundPicture.h"
 #include "editor/PluginEditor.h"
 #include "editor/ValuePopupText.h"
 #include "library/PositionId.h"
@@ -12,16 +13,18 @@ namespace
     /** Answers every save dialog at once with no file and counts them. */
     struct CountingDialogs : public kestrine::DialogLayer
     {
-        int saves = 0;
+        int saves = 0, messages = 0;
 
         void showOkCancelBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, std::function<void (int)> callback) override { callback (0); }
         void showYesNoBox (juce::MessageBoxIconType, const juce::String&, const juce::String&, std::function<void (int)> callback) override { callback (0); }
-        void chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override
+        void showMessageBox (juce::MessageBoxIconType, const juce::String&, const juce::String&) override { ++messages; }
+        std::unique_ptr<OpenDialog> chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override
         {
             ++saves;
             callback ({});
+            return {};
         }
-        void chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override { callback ({}); }
+        std::unique_ptr<OpenDialog> chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override { callback ({}); return {}; }
     };
 
     int litSegments (const juce::Component& meter)
@@ -111,6 +114,54 @@ TEST_F (EditorTest, FixedSizeWithOneContentChild)
     EXPECT_EQ (editor->getNumChildComponents(), 1);
     EXPECT_EQ (editor->getChildComponent (0), editor->contentComponent.get());
     EXPECT_EQ (editor->contentComponent->getBounds(), juce::Rectangle<int> (0, 0, 1163, 541));
+}
+
+// The first paint decodes only what it shows: the background at the size it is shown, and no
+// picture of a hidden overlay or easy-mode panel; those decode when they first show.
+TEST_F (EditorTest, TheFirstPaintDecodesOnlyWhatItShows)
+{
+    EXPECT_EQ (editor->backgroundImage.getBounds(), juce::Rectangle<int> (0, 0, 1163, 494));
+    EXPECT_EQ (editor->backgroundComponent.getImage().getBounds(), editor->backgroundComponent.getLocalBounds());
+
+    juce::Image image (juce::Image::ARGB, 1163, 541, true);
+    {
+        juce::Graphics g (image);
+        editor->paintEntireComponent (g, true);
+    }
+
+    for (auto* slot : { editor->slotEditor1.get(), editor->slotEditor2.get() })
+    {
+        EXPECT_FALSE (slot->bypassOverlay->hasDecodedPicture()) << slot->slotText;
+        EXPECT_FALSE (slot->easyOverlay->hasDecodedPicture()) << slot->slotText;
+        EXPECT_FALSE (slot->easymodePanel->hasDecodedPicture()) << slot->slotText;
+    }
+
+    // The shown background is the compiled-in picture at half size: the decoder's own scaling
+    // stays within a few levels of a careful resampling of the whole picture.
+    const auto bytes = EmbeddedResources::get (EmbeddedResources::Picture::editorBackground);
+    const auto full = juce::ImageFileFormat::loadFrom (bytes.data, (size_t) bytes.size);
+    ASSERT_EQ (full.getBounds(), juce::Rectangle<int> (0, 0, 2326, 989));
+    const auto resampled = full.rescaled (1163, 494, juce::Graphics::highResamplingQuality);
+    double difference = 0.0;
+
+    for (int y = 0; y < 494; y += 3)
+    {
+        for (int x = 0; x < 1163; x += 3)
+        {
+            const auto a = editor->backgroundImage.getPixelAt (x, y), b = resampled.getPixelAt (x, y);
+            difference += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+        }
+    }
+
+    EXPECT_LT (difference / (3.0 * (494 / 3 + 1) * (1163 / 3 + 1)), 4.0);
+
+    // A slot switched to easy mode and bypassed shows its pictures.
+    setParameter ("swap1", 1.0f);
+    setParameter ("bypass2", 1.0f);
+    deliverAsyncUpdates();
+    EXPECT_TRUE (editor->slotEditor1->easymodePanel->hasDecodedPicture());
+    EXPECT_TRUE (editor->slotEditor1->easyOverlay->hasDecodedPicture());
+    EXPECT_TRUE (editor->slotEditor2->bypassOverlay->hasDecodedPicture());
 }
 
 TEST_F (EditorTest, LayoutOfEveryChildBottomToTop)

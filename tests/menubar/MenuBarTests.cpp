@@ -337,6 +337,7 @@ TEST_F (MenuTest, AnAnswerAfterTheBarHasGoneDoesNothing)
     ASSERT_EQ (dialogs.choosers.size(), 1u);
 
     bar.reset();
+    EXPECT_FALSE (*dialogs.choosers[0].open) << "the bar's file chooser closes with the bar";
     dialogs.answerBox (1);
     dialogs.answerChooser (user().getChildFile ("Late.preset"));
 

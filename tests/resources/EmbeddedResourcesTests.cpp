@@ -1,4 +1,5 @@
 #include "resources/EmbeddedResources.h"
+#include "resources/EmbeddedTypeface.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
@@ -269,4 +270,65 @@ TEST (EmbeddedTypefaces, BothLoadThroughJuce)
     juce::Font display (juce::Typeface::createSystemTypefaceFor (segment.data, (size_t) segment.size));
     display.setHeight (30.0f);
     EXPECT_FLOAT_EQ (display.getStringWidthFloat ("1"), display.getStringWidthFloat ("8"));
+}
+
+// The faces opened on their own draw exactly what JUCE's own FreeType typeface over the same bytes
+// draws: the same name, ascent, advances, kerning and glyph outlines, so every text of the editor
+// looks as before.
+TEST (EmbeddedTypefaces, OpenedOnTheirOwnTheyDrawAsJucesTypefaceDoes)
+{
+    const auto paint = [] (juce::Typeface::Ptr typeface, const juce::String& text, float height)
+    {
+        juce::Font font (typeface);
+        font.setHeight (height);
+        juce::Image image (juce::Image::ARGB, 420, 60, true);
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::black);
+        g.setFont (font);
+        g.drawText (text, image.getBounds(), juce::Justification::centredLeft, false);
+        g.drawFittedText (text, 0, 30, 150, 30, juce::Justification::centred, 1, 0.0f);
+        return image;
+    };
+
+    const juce::String texts[] = { "4x12 Blackstart Artisan V30 & AVo", "0123456789. -:#$%", "Vantreli WAVE To AV fi" };
+
+    for (auto font : { EmbeddedResources::Font::segmentDisplayFont, EmbeddedResources::Font::selectorFont })
+    {
+        const auto resource = EmbeddedResources::get (font);
+        auto own = EmbeddedTypeface::create (font);
+        auto juces = juce::Typeface::createSystemTypefaceFor (resource.data, (size_t) resource.size);
+        ASSERT_NE (own, nullptr);
+        ASSERT_NE (juces, nullptr);
+
+        EXPECT_EQ (own->getName(), juces->getName());
+        EXPECT_EQ (own->getStyle(), juces->getStyle());
+        EXPECT_FLOAT_EQ (own->getAscent(), juces->getAscent());
+        EXPECT_FLOAT_EQ (own->getDescent(), juces->getDescent());
+
+        for (const auto& text : texts)
+        {
+            EXPECT_FLOAT_EQ (own->getStringWidth (text), juces->getStringWidth (text)) << text;
+
+            for (auto height : { 11.0f, 14.0f, 23.5f })
+            {
+                const auto mine = paint (own, text, height), theirs = paint (juces, text, height);
+                const juce::Image::BitmapData a (mine, juce::Image::BitmapData::readOnly), b (theirs, juce::Image::BitmapData::readOnly);
+                int differing = 0, inked = 0;
+
+                for (int y = 0; y < mine.getHeight(); ++y)
+                {
+                    for (int x = 0; x < mine.getWidth(); ++x)
+                    {
+                        differing += a.getPixelColour (x, y) != b.getPixelColour (x, y) ? 1 : 0;
+                        inked += a.getPixelColour (x, y).getAlpha() > 0 ? 1 : 0;
+                    }
+                }
+
+                EXPECT_EQ (differing, 0) << text << " at " << height;
+                EXPECT_GT (inked, 50) << text << " at " << height;
+            }
+        }
+    }
+
+    EXPECT_EQ (EmbeddedTypeface::create ((EmbeddedResources::Font) 7), nullptr);
 }

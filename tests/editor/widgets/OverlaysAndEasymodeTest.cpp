@@ -45,6 +45,39 @@ TEST (Overlays, ShowTheirPictureOnALightGreyGround)
     expectGreyMarginAndFullCover<Bypass> (200, 400, { 100, 397 });
 }
 
+// A hidden overlay or easy-mode panel decodes nothing: its picture is decoded when it first shows.
+TEST (Overlays, AHiddenOverlayOrPanelDecodesItsPictureWhenItFirstShows)
+{
+    WidgetTestProcessor processor;
+    juce::Component area;
+    Bypass bypass ("1");
+    EasyOverlay easy ("2");
+    Easymode panel (&processor.tree, "1");
+    area.setBounds (0, 0, 343, 304);
+
+    for (auto* child : { (juce::Component*) &bypass, (juce::Component*) &easy, (juce::Component*) &panel })
+    {
+        area.addChildComponent (child);
+        child->setBounds (area.getLocalBounds());
+    }
+
+    area.setVisible (true);
+    paintComponent (area);
+    EXPECT_FALSE (bypass.hasDecodedPicture());
+    EXPECT_FALSE (easy.hasDecodedPicture());
+    EXPECT_FALSE (panel.hasDecodedPicture());
+
+    bypass.setVisible (true);
+    easy.setVisible (true);
+    panel.setVisible (true);
+    EXPECT_TRUE (bypass.hasDecodedPicture());
+    EXPECT_TRUE (easy.hasDecodedPicture());
+    EXPECT_TRUE (panel.hasDecodedPicture());
+
+    const auto bytes = EmbeddedResources::get (EmbeddedResources::Picture::easyModePanel);
+    EXPECT_EQ (panel.getPicture(), juce::ImageCache::getFromMemory (bytes.data, bytes.size));
+}
+
 TEST (Overlays, AShownOverlayTakesTheMouseFromTheTouchAreaBeneath)
 {
     WidgetTestProcessor processor;

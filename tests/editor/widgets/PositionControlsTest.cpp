@@ -2,10 +2,12 @@
 #include "editor/widgets/ArrowJoystick.h"
 #include "editor/widgets/MicroTouch.h"
 #include "editor/widgets/WidgetTestRig.h"
+#include "editor/widgets/WindowStandIn.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -116,6 +118,41 @@ TEST (AimJoystick, PaintsOnlyTheMarkerAtTheShownPosition)
         EXPECT_FALSE (drawn.isEmpty());
         EXPECT_TRUE (AimJoystick::markerArea (position).contains (drawn)) << position << " " << drawn.toString();
     }
+}
+
+TEST (AimJoystick, TheMarkerOnTheScreenFollowsTheMouseAndTheTimer)
+{
+    WidgetTestProcessor processor;
+    processor.set ("micAimX1", 3.0f);
+    AimJoystick aim (processor.tree, "micAimX1", "micAimZ1");
+    aim.setBounds (0, 0, aimWidth, aimHeight);
+
+    WindowStandIn window (aim);
+    EXPECT_FALSE (aim.getPaintedMicAimX().has_value());
+    window.paintAll();
+    EXPECT_EQ (aim.getPaintedMicAimX(), 3);
+
+    // Each step moves the marker from where the screen shows it, whoever moved it last.
+    struct Step { const char* what; std::function<void()> act; int shown; };
+    const Step steps[] = {
+        { "click on the centre column", [&] { aim.mouseUp (mouseEventOn (aim, { AimJoystick::centreClickX, 50 })); }, 0 },
+        { "timer showing the slider", [&] { aim.showMicAimX ((int) aim.aimXSlider->getValue()); }, 0 },
+        { "host moves the parameter, timer shows it", [&] { processor.set ("micAimX1", -5.0f); aim.showMicAimX ((int) aim.aimXSlider->getValue()); }, -5 },
+        { "click at the far right", [&] { aim.mouseUp (mouseEventOn (aim, { aimWidth - 1, 50 })); }, 6 },
+        { "timer with nothing changed", [&] { aim.showMicAimX ((int) aim.aimXSlider->getValue()); }, 6 },
+    };
+
+    for (const auto& step : steps)
+    {
+        step.act();
+        window.paintDirtyAreas();
+        EXPECT_TRUE (window.staleArea().isEmpty()) << step.what << ": stale " << window.staleArea().toString();
+        EXPECT_EQ (aim.getPaintedMicAimX(), step.shown) << step.what;
+    }
+
+    // Nothing to correct: no repaint is asked for.
+    aim.showMicAimX (6);
+    EXPECT_TRUE (window.dirty.isEmpty());
 }
 
 TEST (AimJoystick, MissingParametersLeaveTheSlidersUnbound)
