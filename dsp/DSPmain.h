@@ -394,6 +394,7 @@ private:
     // the last one). Processing thread and prepare only, which hosts never run at once.
     std::atomic<bool> convolutionHasResponse { false };
     juce::dsp::ProcessSpec convolutionSpec { 44100.0, 512, 2 };
+
     // Set by the first prepare; until then the mapped values are the initial ones.
     bool preparedOnce = false;
 
