@@ -1,8 +1,11 @@
 #include "library/ZipEntryNames.h"
+#include "library/CabinetTables.h"
+
+#include <algorithm>
+#include <unordered_set>
 
 namespace
 {
-    constexpr size_t maximumDirectoryBytes = 32 * 1024 * 1024;
 
     juce::uint16 littleEndianShort (const char* p) { return juce::ByteOrder::littleEndianShort (p); }
     juce::uint32 littleEndianInt (const char* p)   { return juce::ByteOrder::littleEndianInt (p); }
@@ -58,6 +61,24 @@ namespace
 
         return 0;
     }
+
+    bool isPrintableAscii (std::string_view text)
+    {
+        return std::all_of (text.begin(), text.end(), [] (char c) { return c >= 0x20 && c <= 0x7e; });
+    }
+
+    bool isTokenCharacter (char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    }
+
+    /** A folder entry whose last part names a microphone of the table. */
+    bool isMicrophoneFolder (std::string_view folder)
+    {
+        const auto withoutSlash = folder.substr (0, folder.size() - 1);
+        const auto lastPart = withoutSlash.substr (withoutSlash.rfind ('/') + 1);
+        return getMicrophoneIndex (juce::String (lastPart.data(), lastPart.size())) >= 0;
+    }
 }
 
 ZipEntryNames::ZipEntryNames (juce::InputStream& archive)
@@ -83,8 +104,8 @@ void ZipEntryNames::read (juce::InputStream& in)
 
     const auto size = (size_t) (in.getTotalLength() - directoryPos);
 
-    // 65535 entries with long names stay well below this; a larger "directory" is a damaged or
-    // hostile file in the shared folder, which is not worth holding in memory.
+    // A larger "directory" is a damaged or hostile file in the shared folder, which is not worth
+    // holding in memory.
     if (size > maximumDirectoryBytes)
         return;
 
@@ -110,6 +131,52 @@ void ZipEntryNames::read (juce::InputStream& in)
         spans.emplace_back (pos + 46, nameLength);
         pos += 46u + nameLength + littleEndianShort (header + 30) + littleEndianShort (header + 32);
     }
+
+    if (! followsLibraryNaming())
+    {
+        spans.clear();
+        directory.reset();
+    }
+}
+
+bool ZipEntryNames::followsLibraryNaming() const
+{
+    std::string_view lastFolder;
+    std::unordered_set<std::string_view> microphoneFolders;
+
+    for (int i = 0; i < size(); ++i)
+    {
+        const auto name = bytes (i);
+
+        if (name.empty() || name.size() > maximumNameBytes || ! isPrintableAscii (name))
+            return false;
+
+        if (name.back() == '/')
+        {
+            for (auto slash = name.find ('/'); slash + 1 < name.size(); slash = name.find ('/', slash + 1))
+                if (microphoneFolders.count (name.substr (0, slash + 1)) != 0)
+                    return false;
+
+            if (isMicrophoneFolder (name))
+                microphoneFolders.insert (name);
+
+            lastFolder = name;
+            continue;
+        }
+
+        const auto slash = name.rfind ('/');
+
+        if (slash == std::string_view::npos || name.substr (0, slash + 1) != lastFolder)
+            return false;
+
+        const auto own = name.substr (slash + 1);
+
+        if (own.size() != tokenLength + endingLength
+            || ! std::all_of (own.begin(), own.begin() + (std::ptrdiff_t) tokenLength, isTokenCharacter))
+            return false;
+    }
+
+    return true;
 }
 
 std::string_view ZipEntryNames::bytes (int i) const noexcept
