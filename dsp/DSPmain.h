@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <optional>
 
 class CiphManager;
@@ -42,6 +43,9 @@ class CiphManager;
       brings the slots in line with their parameters, maps owed parameters and renders. It sleeps
       until woken; a change wakes it only when nothing was owed before, so a burst of changes costs
       one pass, and an idle engine never wakes.
+    - A load reads and decodes its entry outside every lock, as a bounded job of the worker
+      (readEntry): only up to a time limit and never past the engine's destruction. A load that
+      is not waited for any more leaves its slot silent and drops what it reads.
     - engineLock guards all of the engine's working data: the mapped values, the slot contents and
       buffers, the filters, the render's work buffers and exportBuffer. The worker, calls made on the
       message thread (loadIR, renderIR, the copies) and prepare take it and may wait for it; whoever
@@ -76,7 +80,8 @@ public:
              juce::File* irFolder,
              juce::Array<bool>* cabinetUsesDefaultArchive);
 
-    /** Thread that destroys the processor. Stops the worker. */
+    /** Thread that destroys the processor. Stops the worker; a load in progress is not waited for
+        (it finishes alone), so this returns in bounded time whatever the archives do. */
     ~DSPmain() override;
 
     //==============================================================================
@@ -136,6 +141,22 @@ public:
         the render unless it waits for the next hand-over). False when that took longer than the
         time-out. Any thread but the audio thread and the worker. */
     bool waitForIdle (int timeoutMs = 10000);
+
+    //==============================================================================
+    /** How a load reads the entry it has located: IrEntryReader::readAt unless replaced. The
+        reading runs as a bounded job of the worker (EngineWorker::runBounded), so it must own
+        everything it touches. */
+    using EntryReading = std::function<IrEntryReader::Result (const IrEntryReader::Location&, juce::AudioBuffer<float>&, int maxSamples)>;
+
+    /** Replaces how loads read entries; tests make loads slow or stuck with it. Any thread; loads
+        that have started keep the reading they began with. */
+    void setEntryReading (EntryReading reading);
+
+    /** The longest a load waits for its entry; a load that takes longer leaves its slot silent, as
+        an entry that cannot be read does, and what it reads later is dropped. Any thread. */
+    void setLoadTimeLimit (int milliseconds);
+
+    static constexpr int defaultLoadTimeLimitMs = 10000;
 
     //==============================================================================
     /** Guards pendingIR and newIRPending. The audio thread only tries it. */
@@ -276,6 +297,10 @@ private:
         when the slot's content changed. Any thread but the audio thread; takes engineLock. */
     bool syncSlotWithParameters (int slot);
 
+    /** Reads and decodes the located entry as a bounded job of the worker: unavailable when the
+        time limit passed or the engine is going away first. Any thread but the audio thread. */
+    IrEntryReader::Result readEntry (const IrEntryReader::Location& location, juce::AudioBuffer<float>& decoded);
+
     /** Marks owed bits; wakes the worker when nothing was owed before. Any thread. */
     void markOwed (juce::uint32 bits) noexcept;
 
@@ -381,6 +406,10 @@ private:
     juce::StringArray slotChoiceIds[2];
 
     std::unique_ptr<SlotLoader> slotLoader;
+
+    juce::CriticalSection entryReadingLock;
+    EntryReading entryReading { IrEntryReader::readAt };
+    std::atomic<int> loadTimeLimitMs { defaultLoadTimeLimitMs };
     EngineWorker worker { [this] { doOwedWork(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DSPmain)
