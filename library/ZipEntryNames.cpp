@@ -11,25 +11,35 @@ namespace
     juce::uint32 littleEndianInt (const char* p)   { return juce::ByteOrder::littleEndianInt (p); }
 
     // The end-of-central-directory record: searched backwards over the last megabyte in steps of
-    // its 22-byte size, exactly as juce::ZipFile does. Returns the directory's offset (0 when none
-    // was found) and sets numEntries.
-    juce::int64 findCentralDirectory (juce::InputStream& input, int& numEntries)
+    // its 22-byte size, exactly as juce::ZipFile does, but in a copy of that megabyte read once
+    // rather than through a buffered stream that refills for every step back. Returns the
+    // directory's offset (0 when none was found) and sets numEntries.
+    juce::int64 findCentralDirectory (juce::InputStream& in, int& numEntries)
     {
-        juce::BufferedInputStream in (input, 8192);
+        const auto length = in.getTotalLength();
+        const auto lowestPos = juce::jmax ((juce::int64) 0, length - 1048576);
+        const auto tailStart = juce::jmax ((juce::int64) 0, lowestPos - 22);
 
-        in.setPosition (in.getTotalLength());
-        auto pos = in.getPosition();
-        const auto lowestPos = juce::jmax ((juce::int64) 0, pos - 1048576);
+        juce::MemoryBlock tail;
+
+        if (length <= 0 || ! in.setPosition (tailStart))
+            return 0;
+
+        in.readIntoMemoryBlock (tail, (ssize_t) (length - tailStart));
+        const auto tailEnd = tailStart + (juce::int64) tail.getSize();
+
+        auto pos = length;
         char buffer[32] = {};
 
         while (pos > lowestPos)
         {
-            in.setPosition (pos - 22);
-            pos = in.getPosition();
+            pos = juce::jmax ((juce::int64) 0, pos - 22);
             std::memcpy (buffer + 22, buffer, 4);
 
-            if (in.read (buffer, 22) != 22)
+            if (pos < tailStart || tailEnd - pos < 22)
                 return 0;
+
+            std::memcpy (buffer, static_cast<const char*> (tail.getData()) + (pos - tailStart), 22);
 
             for (int i = 0; i < 22; ++i)
             {

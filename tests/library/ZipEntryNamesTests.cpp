@@ -56,6 +56,17 @@ TEST (ZipEntryNames, SameListAsJuceZipFile)
 
     const char text[] = "PK\x05\x06 and then no archive at all";
 
+    // Bytes after the archive: the backward search has to step over them, in every alignment of
+    // its 22-byte steps, and finds nothing beyond the last megabyte. (The directory is read to the
+    // end of the file, so its size limit leaves trailers well below a megabyte.)
+    const auto withTrailer = [&own] (size_t trailerBytes)
+    {
+        auto bytes = own;
+        juce::MemoryBlock trailer (trailerBytes, true);
+        bytes.append (trailer.getData(), trailer.getSize());
+        return bytes;
+    };
+
     const std::pair<const char*, juce::MemoryBlock> cases[] = {
         { "own archive", own },
         { "fallback archive, deflated", fallback },
@@ -66,6 +77,11 @@ TEST (ZipEntryNames, SameListAsJuceZipFile)
         { "directory cut short", cut (own, 0, own.getSize() - 2000) },
         { "last half", cut (own, own.getSize() / 2, own.getSize() - own.getSize() / 2) },
         { "shifted directory offset", shiftedOffset },
+        { "1000 bytes after the archive", withTrailer (1000) },
+        { "1011 bytes after the archive", withTrailer (1011) },
+        { "1021 bytes after the archive", withTrailer (1021) },
+        { "half a megabyte after the archive", withTrailer (500000) },
+        { "more than a megabyte after the archive", withTrailer (1048576 + 10) },
     };
 
     for (const auto& [label, bytes] : cases)
