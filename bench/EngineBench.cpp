@@ -1,132 +1,12 @@
-#include "archive/IrArchiveWriter.h"
-#include "common/TestFolders.h"
-#include "library/CabinetTables.h"
-#include "dsp/DSPmain.h"
-#include "processor/PluginProcessor.h"
+#include "EngineBenchRig.h"
+#include "dsp/ConvolutionPartition.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <thread>
-#include <vector>
+using namespace EngineBenchRig;
 
 namespace
 {
-    constexpr int entryLength = 9600;
-
-    juce::AudioBuffer<float> decayingNoise (int seed, int length = entryLength)
-    {
-        juce::Random random (seed);
-        juce::AudioBuffer<float> audio (1, length);
-
-        for (int i = 0; i < length; ++i)
-            audio.setSample (0, i, (random.nextFloat() * 2.0f - 1.0f) * 0.5f * std::exp (-(float) i / 1500.0f));
-
-        return audio;
-    }
-
-    /** The two default cabinets, each with the two default microphones, every entry a stored
-        9600-sample 24-bit WAV. */
-    void installDefaultSlots (const juce::File& irFolder)
-    {
-        irFolder.createDirectory();
-        IrArchiveWriter::Options options;
-        options.bitsPerSample = 24;
-        options.compressionLevel = 0;
-
-        for (auto cabinetIndex : { 18, 23 })
-        {
-            IrArchiveWriter::Cabinet cabinet;
-            cabinet.folderName = getCabinetFileName (cabinetIndex);
-
-            for (auto micIndex : { 0, 8 })
-            {
-                IrArchiveWriter::Microphone mic;
-                mic.name = CabinetTables::microphoneName (micIndex);
-                mic.audio = [cabinetIndex, micIndex] (const juce::String& id)
-                {
-                    return decayingNoise (cabinetIndex * 1000 + micIndex * 117 + IrArchiveWriter::positionIndex (id));
-                };
-                cabinet.microphones.push_back (std::move (mic));
-            }
-
-            IrArchiveWriter::writeOwnArchive (irFolder.getChildFile (cabinet.folderName + ".cab"), cabinet, options);
-        }
-    }
-
-    void setParameter (PluginAudioProcessor& processor, const char* id, float value)
-    {
-        auto* parameter = processor.valueTreeState.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
-    /** Per-iteration times: the median and the worst go into the report as counters. */
-    struct IterationTimes
-    {
-        std::vector<double> micros;
-
-        template <typename Fn>
-        void time (Fn&& fn)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            fn();
-            micros.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count());
-        }
-
-        void report (benchmark::State& state)
-        {
-            if (micros.empty())
-                return;
-
-            std::sort (micros.begin(), micros.end());
-            state.counters["median_us"] = micros[micros.size() / 2];
-            state.counters["p99_us"] = micros[(size_t) ((double) (micros.size() - 1) * 0.99)];
-            state.counters["worst_us"] = micros.back();
-        }
-    };
-
-    /** A processor prepared at 48000 Hz whose first blocks have loaded both slots and whose
-        convolution has taken over the rendered response. */
-    struct LoadedProcessor
-    {
-        explicit LoadedProcessor (int blockSize)
-        {
-            installDefaultSlots (folders.irFolder());
-            processor = std::make_unique<PluginAudioProcessor>();
-            processor->prepareToPlay (48000.0, blockSize);
-
-            // The first blocks ask the engine's worker to load both slots; JUCE then builds the
-            // new convolution engine on its own thread and cross-fades to it. A second of audio
-            // after the worker is done covers both.
-            juce::AudioBuffer<float> buffer (2, blockSize);
-            juce::MidiBuffer midi;
-
-            for (int pass = 0; pass < 2; ++pass)
-            {
-                processor->dspEngine->waitForIdle();
-
-                for (int b = 0; b < 48000 / blockSize + 1; ++b)
-                {
-                    buffer.clear();
-                    processor->processBlock (buffer, midi);
-                    std::this_thread::yield();
-                }
-            }
-        }
-
-        TestFolders folders;
-        std::unique_ptr<PluginAudioProcessor> processor;
-    };
-
-    void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
-    {
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (channel, i, random.nextFloat() * 0.2f - 0.1f);
-    }
-
     /** Times one block per iteration: the buffer gets fresh noise outside the timing, then
         processBlock runs on it. */
     template <typename ProcessBlock>
@@ -134,6 +14,7 @@ namespace
     {
         juce::Random random (1);
         IterationTimes times;
+        times.micros.reserve ((size_t) state.max_iterations);
 
         for (auto _ : state)
         {
@@ -146,6 +27,30 @@ namespace
         }
 
         times.report (state);
+    }
+
+    /** JUCE's bare convolution of a stereo response of the engine's length at 48000 Hz, uniform or
+        with the partitioning the engine picks for the block size. A response loaded before prepare
+        is in place when prepare returns. */
+    std::unique_ptr<juce::dsp::Convolution> bareConvolution (int blockSize, bool enginePartition)
+    {
+        auto convolution = enginePartition ? std::make_unique<juce::dsp::Convolution> (convolutionPartitionFor (blockSize))
+                                           : std::make_unique<juce::dsp::Convolution>();
+
+        juce::AudioBuffer<float> ir (2, DSPmain::irLength);
+        ir.copyFrom (0, 0, decayingNoise (1, DSPmain::irLength), 0, 0, DSPmain::irLength);
+        ir.copyFrom (1, 0, decayingNoise (2, DSPmain::irLength), 0, 0, DSPmain::irLength);
+
+        convolution->loadImpulseResponse (std::move (ir), 48000.0, juce::dsp::Convolution::Stereo::yes,
+                                          juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+        convolution->prepare ({ 48000.0, (juce::uint32) blockSize, 2 });
+        return convolution;
+    }
+
+    void convolve (juce::dsp::Convolution& convolution, juce::AudioBuffer<float>& buffer)
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
     }
 }
 
@@ -192,8 +97,11 @@ BENCHMARK (BM_LoadIR)->Iterations (500)->Unit (benchmark::kMicrosecond);
 
 //==============================================================================
 // The processor's whole block at 48000 Hz, stereo, with the rendered 9644-sample response in the
-// convolution, against JUCE's bare convolution of a response of the same size. Target: at most
-// 10 % above the bare convolution.
+// convolution, against JUCE's bare convolution of a response of the same size: uniform (second
+// argument 0, what a plain convolution plug-in would run) or with the partitioning the engine picks
+// (1). Compare mean_us, which counts the non-uniform tail's bursts. Goals against the bare uniform
+// convolution: at most 0.7 times its cost at 64 samples, at most 1.1 times at 256 and above
+// (BM_ProcessBlockOverBareConvolution measures the ratio directly).
 static void BM_ProcessBlockWithEngine (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -204,39 +112,77 @@ static void BM_ProcessBlockWithEngine (benchmark::State& state)
 
     timeBlocks (state, buffer, [&] { loaded.processor->processBlock (buffer, midi); });
 }
-BENCHMARK (BM_ProcessBlockWithEngine)->Arg (64)->Arg (256)->Arg (1024)->Iterations (6000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessBlockWithEngine)->Arg (64)->Arg (128)->Arg (256)->Arg (1024)->Iterations (6000)->Unit (benchmark::kMicrosecond);
 
 static void BM_BareConvolution (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     const auto blockSize = (int) state.range (0);
-
-    juce::AudioBuffer<float> ir (2, DSPmain::irLength);
-    ir.copyFrom (0, 0, decayingNoise (1, DSPmain::irLength), 0, 0, DSPmain::irLength);
-    ir.copyFrom (1, 0, decayingNoise (2, DSPmain::irLength), 0, 0, DSPmain::irLength);
-
-    // A response loaded before prepare is in place when prepare returns.
-    juce::dsp::Convolution convolution;
-    convolution.loadImpulseResponse (std::move (ir), 48000.0, juce::dsp::Convolution::Stereo::yes,
-                                     juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
-    convolution.prepare ({ 48000.0, (juce::uint32) blockSize, 2 });
-
+    auto convolution = bareConvolution (blockSize, state.range (1) == 1);
     juce::AudioBuffer<float> buffer (2, blockSize);
 
-    timeBlocks (state, buffer, [&]
-    {
-        juce::dsp::AudioBlock<float> block (buffer);
-        convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
-    });
+    timeBlocks (state, buffer, [&] { convolve (*convolution, buffer); });
 }
-BENCHMARK (BM_BareConvolution)->Arg (64)->Arg (256)->Arg (1024)->Iterations (6000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_BareConvolution)->ArgsProduct ({ { 64, 128, 256, 1024 }, { 0, 1 } })->Iterations (6000)->Unit (benchmark::kMicrosecond);
+
+// The processor's block and the bare uniform convolution's, each on the same noise, in turn within
+// every iteration, so that the load of the moment on a shared machine falls on both alike.
+// Reported: the ratio of the mean block times (the goal's measure: at most 0.7 at 64 samples, 1.1
+// at 256 and above) and of the median block times.
+static void BM_ProcessBlockOverBareConvolution (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto blockSize = (int) state.range (0);
+    LoadedProcessor loaded (blockSize);
+    auto convolution = bareConvolution (blockSize, false);
+    juce::AudioBuffer<float> input (2, blockSize), engineBuffer (2, blockSize), bareBuffer (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (1);
+    IterationTimes engineTimes, bareTimes;
+    engineTimes.micros.reserve ((size_t) state.max_iterations);
+    bareTimes.micros.reserve ((size_t) state.max_iterations);
+    int iteration = 0;
+
+    for (auto _ : state)
+    {
+        fillNoise (input, random);
+        engineBuffer.makeCopyOf (input, true);
+        bareBuffer.makeCopyOf (input, true);
+
+        // Whichever runs second finds the caches warmed by the first: they take turns.
+        const auto engineBlock = [&] { engineTimes.time ([&] { loaded.processor->processBlock (engineBuffer, midi); }); };
+        const auto bareBlock = [&] { bareTimes.time ([&] { convolve (*convolution, bareBuffer); }); };
+
+        if ((iteration++ % 2) == 0)
+        {
+            engineBlock();
+            bareBlock();
+        }
+        else
+        {
+            bareBlock();
+            engineBlock();
+        }
+
+        benchmark::DoNotOptimize (engineBuffer.getReadPointer (0));
+        benchmark::DoNotOptimize (bareBuffer.getReadPointer (0));
+    }
+
+    state.counters["engine_mean_us"] = engineTimes.mean();
+    state.counters["bare_mean_us"] = bareTimes.mean();
+    state.counters["ratio_mean"] = engineTimes.mean() / bareTimes.mean();
+    state.counters["ratio_median"] = median (engineTimes.micros) / median (bareTimes.micros);
+}
+BENCHMARK (BM_ProcessBlockOverBareConvolution)->Arg (64)->Arg (128)->Arg (256)->Arg (1024)->Iterations (12000)->Unit (benchmark::kMicrosecond);
 
 //==============================================================================
-// Blocks at real-time pace, as a host plays them: the first argument is the block size, the second
-// what the host automates on the audio thread before every block (0 nothing, 1 "pan1", which the
-// engine renders for, 2 "linkcut1", which the engine ignores). The parameter change is part of the
-// timed block, as it is of a VST3 host's. Goals: under automation a median at most 1.5 times the
-// median without, and no block above a quarter of its budget (333 us at 64, 1333 us at 256).
+// Blocks at real-time pace on a thread at real-time priority, as a host plays them: the first
+// argument is the block size, the second what the host automates on the audio thread before every
+// block (0 nothing, 1 "pan1", which the engine renders for, 2 "linkcut1", which the engine
+// ignores). The parameter change is part of the timed block, as it is of a VST3 host's; the
+// change_ counters time it alone. Goals: under automation a median at most 2.0 times the median
+// without, and no block above a quarter of its budget (333 us at 64, 1333 us at 256):
+// worst_per_quarter_budget stays below 1.
 static void BM_PacedBlocks (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -247,26 +193,27 @@ static void BM_PacedBlocks (benchmark::State& state)
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     juce::Random random (1);
-    IterationTimes times;
+    IterationTimes times, changeTimes;
     times.micros.reserve ((size_t) state.max_iterations);
-
-    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration> (
-        std::chrono::duration<double> ((double) blockSize / 48000.0));
-    auto next = std::chrono::steady_clock::now();
+    changeTimes.micros.reserve ((size_t) state.max_iterations);
+    const ScopedRealtimePriority realtime;
+    BlockClock clock (blockSize, 48000.0);
     int step = 0;
 
     for (auto _ : state)
     {
         state.PauseTiming();
         fillNoise (buffer, random);
-        next += period;
-        std::this_thread::sleep_until (next);
+        clock.waitForNextBlock();
         state.ResumeTiming();
 
         times.time ([&]
         {
-            if (automated != nullptr)
-                setParameter (processor, automated, state.range (1) == 1 ? (float) ((step % 101) - 50) : (float) (step % 2));
+            changeTimes.time ([&]
+            {
+                if (automated != nullptr)
+                    setParameter (processor, automated, state.range (1) == 1 ? (float) ((step % 101) - 50) : (float) (step % 2));
+            });
 
             ++step;
 
@@ -277,6 +224,11 @@ static void BM_PacedBlocks (benchmark::State& state)
     }
 
     times.report (state);
+    const auto quarterBudgetMicros = 0.25 * 1.0e6 * blockSize / 48000.0;
+    state.counters["worst_per_quarter_budget"] = times.micros.back() / quarterBudgetMicros;
+    state.counters["change_median_us"] = median (changeTimes.micros);
+    state.counters["change_worst_us"] = worst (changeTimes.micros);
+    state.counters["realtime"] = realtime.granted() ? 1.0 : 0.0;
 }
 BENCHMARK (BM_PacedBlocks)->Args ({ 64, 0 })->Args ({ 64, 1 })->Args ({ 64, 2 })->Iterations (3000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PacedBlocks)->Args ({ 256, 0 })->Args ({ 256, 1 })->Args ({ 256, 2 })->Iterations (750)->Unit (benchmark::kMicrosecond);

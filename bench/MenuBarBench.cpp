@@ -30,6 +30,35 @@ static void BM_MenuBarConstructionWithSilentService (benchmark::State& state)
     }
 }
 
+// Closing the menu bar (as closing the editor does) while its update request waits for a service
+// that answers only after three seconds: closing must not wait for the request. The bar is built,
+// and the request seen to arrive at the service, outside the timing.
+static void BM_MenuBarCloseWithRequestInFlight (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TestFolders folders;
+    LoopbackServer slowService (200, juce::MemoryBlock ("false", 5), 3000);
+    ScopedServiceUrl service (slowService.baseUrl());
+
+    PluginAudioProcessor processor;
+    int requests = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto bar = std::make_unique<kestrine::MenuComponent> (processor.presetManager.get());
+
+        if (! slowService.waitForRequests (++requests))
+        {
+            state.SkipWithError ("the update request never reached the service");
+            break;
+        }
+
+        state.ResumeTiming();
+        bar.reset();
+    }
+}
+
 // Rebuilding the preset menu (as every opening of the menu does) over 500 presets in nested folders.
 static void BM_PresetMenuBuild (benchmark::State& state)
 {
@@ -49,5 +78,7 @@ static void BM_PresetMenuBuild (benchmark::State& state)
 }
 
 BENCHMARK (BM_MenuBarConstructionWithSilentService)->Unit (benchmark::kMillisecond)->Iterations (10)->Repetitions (3)
+    ->ReportAggregatesOnly (true);
+BENCHMARK (BM_MenuBarCloseWithRequestInFlight)->Unit (benchmark::kMillisecond)->Iterations (10)->Repetitions (3)
     ->ReportAggregatesOnly (true);
 BENCHMARK (BM_PresetMenuBuild)->Arg (500)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);

@@ -34,12 +34,14 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
                   juce::Array<juce::Array<juce::StringArray>>* tokens,
                   juce::Array<juce::Array<int>>* entryOffsets,
                   juce::File* folder,
-                  juce::Array<bool>* usesDefaultArchive)
+                  juce::Array<bool>* usesDefaultArchive,
+                  const juce::Array<SafeFile::Identity>* identities)
     : valueTreeState (tree),
       positionTokens (tokens),
       microphoneEntryOffsets (entryOffsets),
       irFolder (folder),
-      cabinetUsesDefaultArchive (usesDefaultArchive)
+      cabinetUsesDefaultArchive (usesDefaultArchive),
+      archiveIdentities (identities)
 {
     ciphManager = std::make_unique<CiphManager>();
 
@@ -154,7 +156,7 @@ bool DSPmain::readSwitch (int index) const noexcept { return readValue (index) !
 
 IrEntryReader DSPmain::entryReader() const
 {
-    return { positionTokens, microphoneEntryOffsets, irFolder, cabinetUsesDefaultArchive, ciphManager.get() };
+    return { positionTokens, microphoneEntryOffsets, irFolder, cabinetUsesDefaultArchive, ciphManager.get(), archiveIdentities };
 }
 
 bool DSPmain::RenderInputs::operator== (const RenderInputs& o) const noexcept
@@ -313,8 +315,23 @@ void DSPmain::applyOwedChanges (juce::uint32 owed)
 
 void DSPmain::markOwed (juce::uint32 bits) noexcept
 {
-    // Only the first change after a pass wakes the worker; the pass picks up every later one.
-    if (owedParameters.fetch_or (bits) == 0)
+    owedParameters.fetch_or (bits);
+    wakeWorkerIfItCanProceed();
+}
+
+void DSPmain::wakeWorkerIfItCanProceed() noexcept
+{
+    // Slot loads go at once. Values and renders wait while the hand-over gate is closed: the
+    // worker could only map them and leave the render for later, and waking it for every change
+    // of an automated parameter would cost a system call per block. The audio thread calls this
+    // again once the gate opens. One wake-up is enough until the next pass starts.
+    const auto owed = owedParameters.load();
+    // While a response waits for the audio thread, a render could only be left for later again:
+    // the block that takes the response and opens the gate again wakes the worker.
+    const auto canProceed = (owed & (slotChoiceBit (1) | slotChoiceBit (2))) != 0
+                         || ((owed != 0 || renderDeferred.load()) && handOverOpen.load() && ! newIRPending.load());
+
+    if (canProceed && ! workerWakePending.exchange (true))
         worker.wake();
 }
 
@@ -323,8 +340,7 @@ void DSPmain::releaseEngine()
     engineLock.exit();
 
     // A change that came in while the lock was held is the worker's.
-    if (owedParameters.load() != 0)
-        worker.wake();
+    wakeWorkerIfItCanProceed();
 }
 
 bool DSPmain::bothSlotsReady() const noexcept
@@ -337,6 +353,9 @@ bool DSPmain::bothSlotsReady() const noexcept
 //==============================================================================
 void DSPmain::doOwedWork()
 {
+    // Whatever is owed from here on asks for another pass.
+    workerWakePending.store (false);
+    renderDeferred.store (false);
     const auto owed = owedParameters.exchange (0);
 
     // A slot follows its parameters from the first block that asked for it on, whenever they
@@ -402,9 +421,6 @@ void DSPmain::prepare (const juce::dsp::ProcessSpec& spec)
     applyPreparation (spec);
 
     // A render that waited for the gate can go now.
-    if (renderDeferred.exchange (false))
-        worker.wake();
-
     releaseEngine();
 }
 
@@ -475,9 +491,8 @@ void DSPmain::processBlock (juce::AudioBuffer<float>& buffer)
         pendingIRLock.exit();
     }
 
-    // A render left for the gate can go now; the next block hands it over.
-    if (handOverOpen.load() && renderDeferred.load() && renderDeferred.exchange (false))
-        worker.wake();
+    // What was left for the gate can go now; the next block hands the render over.
+    wakeWorkerIfItCanProceed();
 
     // The convolution takes at most the prepared block size at a time.
     const auto maxBlock = juce::jmax (1, preparedBlockSize.load (std::memory_order_relaxed));

@@ -41,8 +41,9 @@ class CiphManager;
 
     - The engine's worker (EngineWorker) does everything the audio thread or a host thread owes: it
       brings the slots in line with their parameters, maps owed parameters and renders. It sleeps
-      until woken; a change wakes it only when nothing was owed before, so a burst of changes costs
-      one pass, and an idle engine never wakes.
+      until woken, once per pass however many changes come; a change of values only wakes it while
+      the hand-over gate (below) is open, so automation costs no system call per block, and an idle
+      engine never wakes.
     - A load reads and decodes its entry outside every lock, as a bounded job of the worker
       (readEntry): only up to a time limit and never past the engine's destruction. A load that
       is not waited for any more leaves its slot silent and drops what it reads.
@@ -73,12 +74,14 @@ class DSPmain : public juce::Component,
 {
 public:
     /** Thread that builds the processor. Registers the parameter listeners and starts the worker;
-        loads nothing. */
+        loads nothing. The archive identities, when given, are those the catalogue scan recorded:
+        a load then reads only the very archive the scan walked. */
     DSPmain (juce::AudioProcessorValueTreeState& valueTreeState,
              juce::Array<juce::Array<juce::StringArray>>* positionTokens,
              juce::Array<juce::Array<int>>* microphoneEntryOffsets,
              juce::File* irFolder,
-             juce::Array<bool>* cabinetUsesDefaultArchive);
+             juce::Array<bool>* cabinetUsesDefaultArchive,
+             const juce::Array<SafeFile::Identity>* archiveIdentities = nullptr);
 
     /** Thread that destroys the processor. Stops the worker; a load in progress is not waited for
         (it finishes alone), so this returns in bounded time whatever the archives do. */
@@ -141,6 +144,9 @@ public:
         the render unless it waits for the next hand-over). False when that took longer than the
         time-out. Any thread but the audio thread and the worker. */
     bool waitForIdle (int timeoutMs = 10000);
+
+    /** How many passes the worker has run. Any thread. */
+    juce::uint64 getNumWorkerPasses() const noexcept { return worker.getNumPassesRun(); }
 
     //==============================================================================
     /** How a load reads the entry it has located: IrEntryReader::readAt unless replaced. The
@@ -301,8 +307,10 @@ private:
         time limit passed or the engine is going away first. Any thread but the audio thread. */
     IrEntryReader::Result readEntry (const IrEntryReader::Location& location, juce::AudioBuffer<float>& decoded);
 
-    /** Marks owed bits; wakes the worker when nothing was owed before. Any thread. */
+    /** Marks owed bits and wakes the worker when it can do something about them. Any thread;
+        real-time safe. */
     void markOwed (juce::uint32 bits) noexcept;
+    void wakeWorkerIfItCanProceed() noexcept;
 
     float readValue (int index) const noexcept;
     int readInt (int index) const noexcept;
@@ -320,6 +328,7 @@ private:
     juce::Array<juce::Array<int>>* microphoneEntryOffsets;
     juce::File* irFolder;
     juce::Array<bool>* cabinetUsesDefaultArchive;
+    const juce::Array<SafeFile::Identity>* archiveIdentities;
 
     double sampleRate = 44100.0;
     juce::uint32 maximumBlockSize = 512;
@@ -347,7 +356,8 @@ private:
     std::unique_ptr<CiphManager> ciphManager;
 
     juce::AudioBuffer<float> pendingIR;
-    bool newIRPending = false;
+    // Written under pendingIRLock; atomic so that the wake-up test can read it without the lock.
+    std::atomic<bool> newIRPending { false };
 
     juce::AudioBuffer<float> exportBuffer;
     bool exportBufferRendered = false;
@@ -398,6 +408,7 @@ private:
     // to it has had time to run, open again after that many samples or a new preparation.
     std::atomic<bool> handOverOpen { true };
     std::atomic<bool> renderDeferred { false };
+    std::atomic<bool> workerWakePending { false };
     std::atomic<juce::int64> samplesSinceHandOver { 0 };
     std::atomic<int> crossFadeSamples { 2400 };
     std::atomic<int> preparedBlockSize { 512 };

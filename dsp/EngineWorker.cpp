@@ -61,6 +61,7 @@ void EngineWorker::run()
         // Everything owed when a waitForIdle asked is seen by a pass that starts after it.
         const auto serving = passRequests.load();
         pass();
+        ++passesRun;
         passesServed.store (serving);
         passFinished.signal();
     }

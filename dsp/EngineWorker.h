@@ -51,6 +51,9 @@ public:
         dropped. Any thread but the audio thread. */
     bool runBounded (std::function<void()> job, int timeLimitMs);
 
+    /** How many passes have run so far. Any thread. */
+    juce::uint64 getNumPassesRun() const noexcept { return passesRun.load(); }
+
 private:
     struct BoundedJob;
 
@@ -62,7 +65,7 @@ private:
 
     // waitForIdle's hand-shake: a request counts up; each pass records the count it started from
     // once it has finished.
-    std::atomic<juce::uint64> passRequests { 0 }, passesServed { 0 };
+    std::atomic<juce::uint64> passRequests { 0 }, passesServed { 0 }, passesRun { 0 };
 
     // The bounded jobs being waited for, so that stop() can end the waits.
     juce::CriticalSection boundedJobsLock;

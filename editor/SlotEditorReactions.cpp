@@ -18,7 +18,8 @@ namespace
 
 juce::URL SlotEditor::partnerShopPage()
 {
-    return juce::URL ("https://shop.kestrine.com/tarnwick/cabinets/");
+    // A placeholder inside the top-level domain reserved for examples until there is a shop.
+    return juce::URL ("https://shop.kestrine.example/tarnwick/cabinets/");
 }
 
 juce::String SlotEditor::cabinetsParameterId() const

@@ -1,8 +1,8 @@
 #include "library/CabinetArchiveScan.h"
+#include "library/CabinetArchiveFile.h"
 #include "library/ZipEntryNames.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace
 {
@@ -10,20 +10,22 @@ namespace
     constexpr int fallbackPrefixLength = 8;
     constexpr int entriesPerMicrophone = 1 + CabinetTables::numPositions;
 
-    // Only a regular file is opened: a folder, a pipe or a device named like an archive could
-    // otherwise fail oddly or block the constructing thread.
-    bool isRegularFile (const juce::File& file)
+    /** An archive's entry names, read from its central directory through the file that was
+        opened and checked, and that file's identity. No names when it is not a readable ZIP file
+        within the archive limits. */
+    struct ArchiveNames
     {
-        std::error_code error;
-        return std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toRawUTF8()), error);
-    }
+        explicit ArchiveNames (const juce::File& archive)
+            : ArchiveNames (CabinetArchiveFile::open (archive)) {}
 
-    /** The entry names of an archive, read from its central directory; none when it is not a
-        readable ZIP file. */
-    ZipEntryNames readEntryNames (const juce::File& archive)
-    {
-        return isRegularFile (archive) ? ZipEntryNames (archive) : ZipEntryNames();
-    }
+        ZipEntryNames names;
+        SafeFile::Identity identity;
+
+    private:
+        explicit ArchiveNames (std::unique_ptr<SafeFile::Stream> stream)
+            : names (stream != nullptr ? ZipEntryNames (*stream) : ZipEntryNames()),
+              identity (stream != nullptr ? stream->getIdentity() : SafeFile::Identity()) {}
+    };
 
     bool startsWith (std::string_view text, std::string_view prefix)
     {
@@ -101,13 +103,15 @@ namespace
 
 std::optional<ScannedCabinet> walkOwnArchive (const juce::File& archive)
 {
-    const auto names = readEntryNames (archive);
+    const ArchiveNames opened (archive);
+    const auto& names = opened.names;
     const auto firstName = names.name (0);
 
     if (! firstName.endsWithChar ('/'))
         return {};
 
     ScannedCabinet cabinet;
+    cabinet.archiveIdentity = opened.identity;
     cabinet.archiveName = firstName.dropLastCharacters (1);
     cabinet.index = getCabinetIndexFromFileName (cabinet.archiveName);
 
@@ -150,7 +154,8 @@ std::optional<ScannedCabinet> walkFallbackArchive (const juce::File& archive, in
     if (s < 0)
         return {};
 
-    const auto names = readEntryNames (archive);
+    const ArchiveNames opened (archive);
+    const auto& names = opened.names;
 
     if (s + 2 * entriesPerMicrophone >= names.size())
         return {};
@@ -165,6 +170,7 @@ std::optional<ScannedCabinet> walkFallbackArchive (const juce::File& archive, in
     cabinet.index = cabinetIndex;
     cabinet.archiveName = getCabinetFileName (cabinetIndex);
     cabinet.usesDefaultArchive = true;
+    cabinet.archiveIdentity = opened.identity;
 
     for (int block = 0; block < 2; ++block)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/CabinetTables.h"
+#include "library/SafeFile.h"
 
 #include <array>
 #include <optional>
@@ -8,13 +9,16 @@
 /** What walking one cabinet's entries in an archive found, held apart from the processor's
     catalogue until the walk has succeeded.
 
-    A walk is clean when the archive is a readable regular file, every entry the walk steps on
-    exists, the cabinet folder it reads names a cabinet of the table, and every position entry lies
-    inside the folder of the microphone it belongs to with room for its 7-character ending. Only a
-    clean walk yields a ScannedCabinet; anything else leaves the cabinet unavailable. Names read from
-    an archive are only compared with the tables, never used to build a path.
+    A walk is clean when the archive opens as CabinetArchiveFile opens it (a regular file within
+    the archive limits, read through the descriptor it was checked on), every entry the walk steps
+    on exists, the cabinet folder it reads names a cabinet of the table, and every position entry
+    lies inside the folder of the microphone it belongs to with room for its 7-character ending.
+    Only a clean walk yields a ScannedCabinet; anything else leaves the cabinet unavailable. Names
+    read from an archive are only compared with the tables, never used to build a path.
 
-    Only the archives' central directories are read. Called on the constructing thread.
+    Only the archives' central directories are read. The identity of the file that was read is
+    kept, so that a load can tell whether it opens the same file. Called on the constructing
+    thread.
 */
 struct ScannedCabinet
 {
@@ -28,6 +32,7 @@ struct ScannedCabinet
     int index = -1;
     juce::String archiveName;
     bool usesDefaultArchive = false;
+    SafeFile::Identity archiveIdentity;
     std::array<Microphone, CabinetTables::numMicrophones> microphones;
 };
 

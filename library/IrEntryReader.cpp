@@ -1,4 +1,5 @@
 #include "library/IrEntryReader.h"
+#include "library/CabinetArchiveFile.h"
 #include "library/CanonicalEntry.h"
 #include "library/FlacEntryDecoder.h"
 #include "library/IrEntryHeader.h"
@@ -119,7 +120,15 @@ std::optional<IrEntryReader::Location> IrEntryReader::locate (int cabinetIndex, 
     if (entryIndex < 0)
         return {};
 
-    return Location { archiveFor (cabinetIndex), entryIndex };
+    Location location { archiveFor (cabinetIndex), entryIndex, {} };
+
+    // Without a recorded identity for the cabinet the archive cannot be told from one put in its
+    // place, so nothing is read.
+    if (archiveIdentities != nullptr)
+        location.scannedArchive = juce::isPositiveAndBelow (cabinetIndex, archiveIdentities->size())
+                                    ? archiveIdentities->getReference (cabinetIndex) : SafeFile::Identity {};
+
+    return location;
 }
 
 IrEntryReader::Result IrEntryReader::read (int cabinetIndex, int microphoneIndex, const juce::String& positionId,
@@ -135,13 +144,19 @@ IrEntryReader::Result IrEntryReader::read (int cabinetIndex, int microphoneIndex
 
 IrEntryReader::Result IrEntryReader::readAt (const Location& location, juce::AudioBuffer<float>& destination, int maxSamples)
 {
-    const auto& archiveFile = location.archive;
-    const auto entryIndex = location.entryIndex;
+    // The archive is opened within the scan's limits, and only the file the scan walked is read:
+    // anything put in its place since (another archive, a pipe, a file far larger) is unavailable
+    // until the next scan.
+    const auto stream = CabinetArchiveFile::open (location.archive);
 
-    if (! archiveFile.existsAsFile())
+    if (stream == nullptr)
         return Result::unavailable;
 
-    juce::ZipFile archive (new juce::FileInputSource (archiveFile));
+    if (location.scannedArchive && ! (location.scannedArchive->isKnown() && *location.scannedArchive == stream->getIdentity()))
+        return Result::unavailable;
+
+    const auto entryIndex = location.entryIndex;
+    juce::ZipFile archive (*stream);
 
     juce::MemoryBlock bytes;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/SafeFile.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
@@ -23,9 +25,16 @@ struct IrEntryReader
     const juce::Array<bool>* cabinetUsesDefaultArchive = nullptr;
     const CiphManager* ciphManager = nullptr;
 
+    /** The identity of the archive file the scan walked for each cabinet. When given, a load reads
+        an archive only when the file it opens is that very file; without it, any archive that opens
+        within the scan's limits is read.
+    */
+    const juce::Array<SafeFile::Identity>* archiveIdentities = nullptr;
+
     enum class Result
     {
-        unavailable,    // no token for the position, or the archive or entry cannot be read
+        unavailable,    // no token for the position, or the archive or entry cannot be read, or the
+                        // archive is not the file the scan walked
         undecodable,    // the entry was read but is refused or cannot be decoded
         decoded         // the buffer holds the entry's first channel
     };
@@ -36,6 +45,9 @@ struct IrEntryReader
     {
         juce::File archive;
         int entryIndex = -1;
+
+        /** The archive file the scan walked, when identities were given: only that file is read. */
+        std::optional<SafeFile::Identity> scannedArchive;
     };
 
     /** Reads the entry for the cabinet, microphone and position. On success the buffer has one

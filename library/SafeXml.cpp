@@ -312,25 +312,34 @@ std::unique_ptr<juce::XmlElement> SafeXml::parseStateBlock (const void* data, si
     return parse (bytes + 8, length, stateLimits);
 }
 
-bool SafeXml::readFileWithLimit (const juce::File& file, size_t maximumBytes, juce::MemoryBlock& destination)
+juce::String SafeXml::documentElementName (const char* text, size_t numBytes, Limits limits)
 {
-    destination.reset();
+    if (! passesGate (text, numBytes, limits))
+        return {};
 
-    juce::FileInputStream in (file);
+    // The gate accepted the text, so after an optional declaration and white space it starts with
+    // "<" and an ASCII name.
+    const std::string_view view (text, numBytes);
+    auto start = view.find ('<');
 
-    if (! in.openedOk())
-        return false;
+    if (view.substr (start, 5) == "<?xml")
+        start = view.find ('<', view.find ("?>", start) + 2);
 
-    // One byte more than allowed tells a file at the limit from a larger one.
-    in.readIntoMemoryBlock (destination, (juce::pointer_sized_int) maximumBytes + 1);
-    return destination.getSize() <= maximumBytes;
+    const auto end = view.find_first_of (" \t\r\n/>", start + 1);
+    return juce::String (text + start + 1, end - start - 1);
 }
 
-std::unique_ptr<juce::XmlElement> SafeXml::parseFile (const juce::File& file, Limits limits)
+bool SafeXml::readFileWithLimit (const juce::File& file, size_t maximumBytes, juce::MemoryBlock& destination,
+                                 SafeFile::Links links)
+{
+    return SafeFile::readWhole (file, maximumBytes, links, destination);
+}
+
+std::unique_ptr<juce::XmlElement> SafeXml::parseFile (const juce::File& file, Limits limits, SafeFile::Links links)
 {
     juce::MemoryBlock bytes;
 
-    if (! readFileWithLimit (file, limits.maximumBytes, bytes))
+    if (! readFileWithLimit (file, limits.maximumBytes, bytes, links))
         return {};
 
     return parse (static_cast<const char*> (bytes.getData()), bytes.getSize(), limits);

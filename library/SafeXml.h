@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/SafeFile.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -54,14 +56,23 @@ namespace SafeXml
     */
     std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, size_t numBytes);
 
-    /** Reads a whole file of at most maximumBytes into the block. False, with the block in any
-        state, when the file cannot be opened or is larger; a device that never ends is read only
-        up to the limit.
+    /** The tag name of the document element of text that passes the gate, otherwise empty.
+        Nothing is built from the rest of the document: JUCE keeps every attribute name it parses
+        in a global string pool whose insertions cost time in proportion to its size, so a few
+        megabytes of distinct names would take minutes to parse.
     */
-    bool readFileWithLimit (const juce::File& file, size_t maximumBytes, juce::MemoryBlock& destination);
+    juce::String documentElementName (const char* text, size_t numBytes, Limits limits);
+
+    /** Reads a whole file of at most maximumBytes into the block, opened through SafeFile. False,
+        with the block empty, when the file cannot be opened, is not a regular file (a pipe, a
+        device, a folder), is a link where links are refused, or is larger.
+    */
+    bool readFileWithLimit (const juce::File& file, size_t maximumBytes, juce::MemoryBlock& destination,
+                            SafeFile::Links links = SafeFile::Links::follow);
 
     /** A file read with the limit and parsed through the gate, or nullptr. */
-    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, Limits limits);
+    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, Limits limits,
+                                                 SafeFile::Links links = SafeFile::Links::follow);
 
     /** The largest state block parseStateBlock accepts: its header, text and terminator. */
     inline constexpr size_t maximumStateBlockBytes = stateLimits.maximumBytes + 9;

@@ -5,9 +5,10 @@
 #include <functional>
 
 //==============================================================================
-/** A small desktop window with the information page at 0.4 of its size and the product version
-    drawn over it at a place its opener chooses. It is made invisible; the opener shows it and
-    decides what closing does (onClose, which may delete the window). Message thread.
+/** A small desktop window with the information page at 0.4 of its size, the product version
+    drawn over it at a place its opener chooses and the credits of the typefaces written at the
+    page's foot. It is made invisible; the opener shows it and decides what closing does (onClose,
+    which may delete the window). Message thread.
 */
 class InfoWindow : public juce::DocumentWindow
 {
@@ -25,6 +26,12 @@ public:
     juce::Point<int> versionTextPosition;
 
     static constexpr float pictureScale = 0.4f;
+
+    /** The lines naming every typeface the program shows, with its maker and licence. */
+    static juce::StringArray getTypefaceCredits();
+
+    /** Where the credits are written, in the window's pixels: a part of the page left blank for them. */
+    static juce::Rectangle<int> getCreditsArea();
 
 private:
     juce::ImageComponent pictureView;

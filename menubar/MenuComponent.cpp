@@ -55,6 +55,9 @@ MenuComponent::MenuComponent (PresetManager* store)
 MenuComponent::~MenuComponent()
 {
     stopTimer();
+
+    // Cancels a request still in flight without waiting for it: it ends on its own thread, and its
+    // answer no longer reaches this bar.
     updateCheck.reset();
     presetManager->stateFromHost.exchange (false);
 

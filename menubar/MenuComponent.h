@@ -46,7 +46,11 @@ public:
     /** The chooser and confirmation results, as the dialogs deliver them. */
     void onLoadPresetChosen (const juce::File& file);
     void onSavePresetChosen (const juce::File& file);
-    void onDeleteConfirmed (int result);
+
+    /** The answer to the delete question about askedAbout, the preset current when it was asked:
+        a yes deletes it only while it is still the current preset.
+    */
+    void onDeleteConfirmed (int result, const juce::ValueTree& askedAbout);
 
     //==============================================================================
     juce::ImageButton& getButton (int index) const  { return *menuButtons[(size_t) index]; }

@@ -55,12 +55,15 @@ void MenuComponent::confirmDelete()
         || ! presetManager->currentPreset.hasType ("preset"))
         return;
 
+    // The answer is about the preset shown now; the box stays open on its own, and a host restore,
+    // a step or a menu choice meanwhile moves the current preset elsewhere.
     DialogLayer::get().showYesNoBox (juce::MessageBoxIconType::NoIcon, "Delete preset",
                                      "Are you sure you want to delete the current preset?",
-                                     [safeThis = juce::Component::SafePointer<MenuComponent> (this)] (int result)
+                                     [safeThis = juce::Component::SafePointer<MenuComponent> (this),
+                                      askedAbout = presetManager->currentPreset] (int result)
                                      {
                                          if (safeThis != nullptr)
-                                             safeThis->onDeleteConfirmed (result);
+                                             safeThis->onDeleteConfirmed (result, askedAbout);
                                      });
 }
 
@@ -108,9 +111,11 @@ void MenuComponent::saveUnderName (const juce::String& name, const juce::File& c
     refreshPresetDisplay (true);
 }
 
-void MenuComponent::onDeleteConfirmed (int result)
+void MenuComponent::onDeleteConfirmed (int result, const juce::ValueTree& askedAbout)
 {
-    if (result == 0)
+    // Only the very node the user was asked about is deleted, and only while it is still current:
+    // another preset, even one in its place after a rebuild of the index, was never confirmed.
+    if (result == 0 || ! askedAbout.isValid() || askedAbout != presetManager->currentPreset)
         return;
 
     presetManager->deleteCurrentPreset();

@@ -54,12 +54,22 @@ void Label::paint (juce::Graphics& g)
 
 void Label::paintOverChildren (juce::Graphics& g)
 {
-    g.setFont (getMenuTypeface().withHeight (LabelLookAndFeel::fontHeight));
-    g.setColour (segmentRed);
-
+    // The number has only the strip left of the name; the face is narrowed to fit it rather than
+    // run into the name ("100." at full width is wider than the strip). Two-digit numbers all get
+    // the same width, the face being fixed-width.
+    const auto text = formatPresetNumber (presetNumber, numberZeroBased);
     const auto x = juce::roundToInt (0.015 * getWidth());
-    g.drawText (formatPresetNumber (presetNumber, numberZeroBased), x, 0, getWidth() - x, getHeight(),
-                juce::Justification::centredLeft, true);
+    const auto area = juce::Rectangle<int> (x, 0, juce::jmax (0, nameLabel.getX() - numberGap - x), getHeight());
+
+    auto font = getMenuTypeface().withHeight (LabelLookAndFeel::fontHeight);
+    const auto naturalWidth = font.getStringWidthFloat (text);
+
+    if (naturalWidth > (float) area.getWidth() && naturalWidth > 0.0f)
+        font.setHorizontalScale ((float) area.getWidth() / naturalWidth);
+
+    g.setFont (font);
+    g.setColour (segmentRed);
+    g.drawText (text, area, juce::Justification::centredLeft, false);
 }
 
 void Label::resized()

@@ -5,8 +5,9 @@
 namespace kestrine
 {
 //==============================================================================
-/** The preset display: the current preset's number, drawn over a near-black ground, followed by
-    its name in an editable label (double click to edit, Return or a loss of focus commits).
+/** The preset display: the current preset's number, drawn over a near-black ground in the left
+    8 % (narrowed to fit there), followed by its name in an editable label (double click to edit,
+    Return or a loss of focus commits).
 
     The owner writes presetNumber, presetName and numberZeroBased, sets nameLabel's text without
     notification and repaints; the display never changes them itself. It draws itself at half its
@@ -47,6 +48,9 @@ public:
     bool numberZeroBased = false;
 
 private:
+    /** The blank kept between the number and the name, in the display's pixels. */
+    static constexpr int numberGap = 3;
+
     void labelTextChanged (juce::Label* label) override;
     void editorShown (juce::Label* label, juce::TextEditor& editor) override;
 

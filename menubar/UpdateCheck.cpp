@@ -7,7 +7,9 @@ namespace kestrine
 {
 namespace
 {
-    const char* const defaultServiceAddress = "https://services.kestrine.com/";
+    // A placeholder inside the top-level domain reserved for examples: the maker has no service
+    // address yet, and an address that anybody could register would receive every check.
+    const char* const defaultServiceAddress = "https://services.kestrine.example/";
 
     juce::URL serviceUrl (const juce::URL& service, const juce::String& path)
     {
@@ -19,34 +21,57 @@ namespace
         return juce::URL (base + path);
     }
 
-    /** One request; publishStream, when given, is handed the stream while it exists (and null
-        after), so that another thread can cancel it; it returns false when the request must not start.
+    //==============================================================================
+    /** The threads of checks whose owner has gone, or may go, while their request is in flight.
+        A cancelled transfer may need up to a second to notice; rather than have a closing editor
+        wait for that, the thread finishes here, and only JUCE's shutdown (the program quitting, the
+        last plug-in instance going) waits for it, before the code it runs can be unloaded.
+        Message thread.
     */
-    bool requestUpdate (const juce::URL& service, const juce::String& code,
-                        const std::function<bool (juce::WebInputStream*)>& publishStream)
+    class RequestThreads : private juce::DeletedAtShutdown
     {
-        const auto body = makeUpdateRequestBody (code);
-        juce::MemoryBlock postData (body.toRawUTF8(), body.getNumBytesAsUTF8());
-        const auto url = serviceUrl (service, "installers/update/").withPOSTData (postData);
+    public:
+        ~RequestThreads() override
+        {
+            for (auto* thread : threads)
+                thread->cancel();
 
-        // The request is made by hand rather than through URL::createInputStream so that it can
-        // be cancelled: a stalled network must not keep an editor that closes waiting.
-        juce::WebInputStream stream (url, true);
-        stream.withExtraHeaders ("Content-Type: application/json; charset=utf-8")
-              .withConnectionTimeout (updateConnectionTimeoutMs)
-              .withNumRedirectsToFollow (5);
+            for (auto* thread : threads)
+                thread->stopThread (updateConnectionTimeoutMs + 2000);
 
-        if (publishStream != nullptr && ! publishStream (&stream))
-            return false;
+            clearSingletonInstance();
+        }
 
-        const auto connected = stream.connect (nullptr) && ! stream.isError();
-        const auto answer = connected ? stream.readString() : juce::String();
+        /** Starts a thread that runs the task; finished threads are let go at the same time. */
+        void start (std::function<void()> task, std::function<void()> cancelTask)
+        {
+            for (int i = threads.size(); --i >= 0;)
+                if (! threads.getUnchecked (i)->isThreadRunning())
+                    threads.remove (i);
 
-        if (publishStream != nullptr)
-            publishStream (nullptr);
+            threads.add (new TaskThread (std::move (task), std::move (cancelTask)))->startThread();
+        }
 
-        return connected && isUpdateAnswer (answer);
-    }
+        JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (RequestThreads)
+
+    private:
+        RequestThreads() = default;
+
+        struct TaskThread : juce::Thread
+        {
+            TaskThread (std::function<void()> t, std::function<void()> c)
+                : juce::Thread ("Update check"), task (std::move (t)), cancelTask (std::move (c)) {}
+
+            void run() override { task(); }
+            void cancel() { cancelTask(); }
+
+            std::function<void()> task, cancelTask;
+        };
+
+        juce::OwnedArray<TaskThread> threads;
+    };
+
+    JUCE_IMPLEMENT_SINGLETON (RequestThreads)
 }
 
 //==============================================================================
@@ -54,6 +79,12 @@ juce::URL getUpdateServiceUrl()
 {
     const auto setting = juce::SystemStats::getEnvironmentVariable ("TARNWICK_UPDATE_URL", {}).trim();
     return juce::URL (setting.isNotEmpty() ? setting : juce::String (defaultServiceAddress));
+}
+
+bool isAnswerableServiceUrl (const juce::URL& service)
+{
+    const auto host = service.getDomain().toLowerCase().trimCharactersAtEnd (".");
+    return host.isNotEmpty() && host != "example" && ! host.endsWith (".example");
 }
 
 juce::String makeUpdateRequestBody (const juce::String& code)
@@ -71,7 +102,13 @@ bool isUpdateAnswer (const juce::String& answer)
 
 bool checkForUpdate (const juce::String& code)
 {
-    return requestUpdate (getUpdateServiceUrl(), code, nullptr);
+    const auto service = getUpdateServiceUrl();
+
+    if (! isAnswerableServiceUrl (service))
+        return false;
+
+    UpdateCheck::Cancellation never;
+    return UpdateCheck::askService (service, code, never);
 }
 
 void openDownloadPage (const juce::String& code, int result)
@@ -89,53 +126,109 @@ void showUpdateNotice (const juce::String& code)
 }
 
 //==============================================================================
-UpdateCheck::UpdateCheck (juce::String productCode, std::function<void()> whenAvailable)
-    : juce::Thread ("Update check"),
-      code (std::move (productCode)),
-      service (getUpdateServiceUrl()),
-      onUpdateAvailable (std::move (whenAvailable))
+bool UpdateCheck::Cancellation::setAbort (std::function<void()> abort)
 {
-    startThread();
+    const juce::ScopedLock sl (lock);
+
+    if (cancelled.load())
+        return false;
+
+    abortInFlight = std::move (abort);
+    return true;
+}
+
+void UpdateCheck::Cancellation::clearAbort()
+{
+    const juce::ScopedLock sl (lock);
+    abortInFlight = nullptr;
+}
+
+void UpdateCheck::Cancellation::cancel()
+{
+    // Under the lock, so that the request cannot take its abort away (and end what it aborts)
+    // while it runs.
+    const juce::ScopedLock sl (lock);
+    cancelled = true;
+
+    if (abortInFlight != nullptr)
+        abortInFlight();
+}
+
+bool UpdateCheck::askService (const juce::URL& service, const juce::String& code, Cancellation& cancellation)
+{
+    const auto body = makeUpdateRequestBody (code);
+    juce::MemoryBlock postData (body.toRawUTF8(), body.getNumBytesAsUTF8());
+    const auto url = serviceUrl (service, "installers/update/").withPOSTData (postData);
+
+    // The request is made by hand rather than through URL::createInputStream so that it can
+    // be cancelled: a stalled network must not keep a request going that nobody waits for.
+    juce::WebInputStream stream (url, true);
+    stream.withExtraHeaders ("Content-Type: application/json; charset=utf-8")
+          .withConnectionTimeout (updateConnectionTimeoutMs)
+          .withNumRedirectsToFollow (5);
+
+    if (! cancellation.setAbort ([&stream] { stream.cancel(); }))
+        return false;
+
+    const auto connected = stream.connect (nullptr) && ! stream.isError();
+    const auto answer = connected ? stream.readString() : juce::String();
+    cancellation.clearAbort();
+
+    return connected && ! cancellation.isCancelled() && isUpdateAnswer (answer);
+}
+
+//==============================================================================
+/** What the request's thread owns: everything it reads, so that nothing of the check that
+    started it is needed once it runs.
+*/
+struct UpdateCheck::InFlight
+{
+    InFlight (juce::String c, juce::URL s, Request r)
+        : code (std::move (c)), service (std::move (s)), request (std::move (r)) {}
+
+    const juce::String code;
+    const juce::URL service;
+    const Request request;
+    Cancellation cancellation;
+    std::atomic<bool> finished { false };
+};
+
+UpdateCheck::UpdateCheck (juce::String productCode, std::function<void()> whenAvailable, Request request)
+    : inFlight (std::make_shared<InFlight> (std::move (productCode), getUpdateServiceUrl(), std::move (request))),
+      onUpdateAvailable (std::make_shared<std::function<void()>> (std::move (whenAvailable)))
+{
+    if (! isAnswerableServiceUrl (inFlight->service) || inFlight->request == nullptr)
+    {
+        inFlight->finished = true;
+        return;
+    }
+
+    // The answer goes back through a weak reference to the callback, which only this check owns:
+    // a check deleted before the answer is delivered is not reached.
+    RequestThreads::getInstance()->start ([job = inFlight, notify = std::weak_ptr<std::function<void()>> (onUpdateAvailable)]
+                                          {
+                                              const auto available = job->request (job->service, job->code, job->cancellation);
+                                              job->finished = true;
+
+                                              if (! available || job->cancellation.isCancelled())
+                                                  return;
+
+                                              juce::MessageManager::callAsync ([notify]
+                                              {
+                                                  if (auto callback = notify.lock(); callback != nullptr && *callback != nullptr)
+                                                      (*callback)();
+                                              });
+                                          },
+                                          [job = inFlight] { job->cancellation.cancel(); });
 }
 
 UpdateCheck::~UpdateCheck()
 {
-    alive->store (false);
-    signalThreadShouldExit();
-
-    {
-        const juce::ScopedLock sl (streamLock);
-
-        if (activeStream != nullptr)
-            activeStream->cancel();
-    }
-
-    // A cancelled transfer returns from its current wait within about a second.
-    stopThread (updateConnectionTimeoutMs + 1000);
+    inFlight->cancellation.cancel();
 }
 
-void UpdateCheck::run()
+bool UpdateCheck::hasFinished() const noexcept
 {
-    const auto available = requestUpdate (service, code, [this] (juce::WebInputStream* stream)
-    {
-        const juce::ScopedLock sl (streamLock);
-
-        if (stream != nullptr && threadShouldExit())
-            return false;
-
-        activeStream = stream;
-        return true;
-    });
-
-    finished = true;
-
-    if (! available || threadShouldExit())
-        return;
-
-    juce::MessageManager::callAsync ([flag = alive, callback = onUpdateAvailable]
-    {
-        if (flag->load() && callback != nullptr)
-            callback();
-    });
+    return inFlight->finished.load();
 }
 } // namespace kestrine

@@ -2,6 +2,8 @@
 #include "presets/PresetIndexIds.h"
 #include "library/SafeXml.h"
 
+#include <filesystem>
+
 namespace
 {
     juce::XmlElement::TextFormat indexTextFormat()
@@ -9,58 +11,127 @@ namespace
         return juce::XmlElement::TextFormat();
     }
 
-    // Folders are recognised by their file identifier, which sees through symbolic links, so a link
-    // that leads back to a folder on the current branch is noticed however it is spelled.
-    juce::ValueTree scanFolder (const juce::File& folder, juce::Array<juce::uint64>& branch)
+    namespace fs = std::filesystem;
+
+    fs::path pathOf (const juce::File& file)
     {
-        juce::StringArray subFolders, presetFiles;
-
-        if (folder.isDirectory())
-        {
-            for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            {
-                const auto& file = entry.getFile();
-
-                if (entry.isDirectory())
-                    subFolders.add (file.getFullPathName());
-                else if (file.hasFileExtension (PresetIndexIds::extension))
-                    presetFiles.add (file.getFullPathName());
-            }
-        }
-
-        subFolders.sortNatural();
-        presetFiles.sortNatural();
-
-        juce::ValueTree node (PresetIndexIds::folder);
-        node.setProperty (PresetIndexIds::name, folder.getFileName(), nullptr);
-
-        for (const auto& path : subFolders)
-        {
-            const juce::File subFolder (path);
-            const auto identifier = subFolder.getFileIdentifier();
-
-            // Only a link can lead back up the tree; a real folder whose identifier happens to equal an
-            // ancestor's lies on another file system.
-            if (subFolder.isSymbolicLink() && identifier != 0 && branch.contains (identifier))
-                continue;
-
-            branch.add (identifier);
-            node.appendChild (scanFolder (subFolder, branch), nullptr);
-            branch.removeLast();
-        }
-
-        for (const auto& path : presetFiles)
-        {
-            juce::ValueTree preset (PresetIndexIds::preset);
-            preset.setProperty (PresetIndexIds::name, juce::File (path).getFileName(), nullptr);
-            preset.setProperty (PresetIndexIds::path, path, nullptr);
-            node.appendChild (preset, nullptr);
-        }
-
-        PresetManager::NameOrder order;
-        node.sort (order, nullptr, false);
-        return node;
+        return fs::u8path (file.getFullPathName().toRawUTF8());
     }
+
+    bool liesInside (const fs::path& path, const fs::path& root)
+    {
+        auto p = path.begin();
+
+        for (const auto& part : root)
+        {
+            if (p == path.end() || *p != part)
+                return false;
+
+            ++p;
+        }
+
+        return true;
+    }
+
+    /** One walk of a preset folder tree.
+
+        The tree is walked on the thread that builds every plug-in instance, and anyone can put
+        anything into the shared folders, so the walk is bounded: it goes no deeper than
+        PresetManager::maximumScanDepth folders below the root, looks at no more than
+        PresetManager::maximumScanEntries directory entries in all (what lies beyond is left out
+        of the index), and follows a symbolic link only to a folder inside the root that is not on
+        the current branch. A link to "/" is therefore not followed, and a link back up the tree,
+        however it is spelled, ends where it comes round again (folders are recognised by their
+        file identifier, which sees through links).
+    */
+    class FolderScan
+    {
+    public:
+        explicit FolderScan (const juce::File& rootFolder)
+        {
+            std::error_code error;
+            root = fs::canonical (pathOf (rootFolder), error);
+
+            if (error)
+                root.clear();
+
+            branch.add (rootFolder.getFileIdentifier());
+        }
+
+        juce::ValueTree scan (const juce::File& folder, int depth)
+        {
+            juce::StringArray subFolders, presetFiles;
+
+            if (folder.isDirectory())
+            {
+                for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+                {
+                    if (entriesLeft <= 0)
+                        break;
+
+                    --entriesLeft;
+                    const auto& file = entry.getFile();
+
+                    if (entry.isDirectory())
+                        subFolders.add (file.getFullPathName());
+                    else if (file.hasFileExtension (PresetIndexIds::extension))
+                        presetFiles.add (file.getFullPathName());
+                }
+            }
+
+            subFolders.sortNatural();
+            presetFiles.sortNatural();
+
+            juce::ValueTree node (PresetIndexIds::folder);
+            node.setProperty (PresetIndexIds::name, folder.getFileName(), nullptr);
+
+            if (depth < PresetManager::maximumScanDepth)
+            {
+                for (const auto& path : subFolders)
+                {
+                    const juce::File subFolder (path);
+
+                    if (subFolder.isSymbolicLink() && ! mayFollow (subFolder))
+                        continue;
+
+                    branch.add (subFolder.getFileIdentifier());
+                    node.appendChild (scan (subFolder, depth + 1), nullptr);
+                    branch.removeLast();
+                }
+            }
+
+            for (const auto& path : presetFiles)
+            {
+                juce::ValueTree preset (PresetIndexIds::preset);
+                preset.setProperty (PresetIndexIds::name, juce::File (path).getFileName(), nullptr);
+                preset.setProperty (PresetIndexIds::path, path, nullptr);
+                node.appendChild (preset, nullptr);
+            }
+
+            PresetManager::NameOrder order;
+            node.sort (order, nullptr, false);
+            return node;
+        }
+
+    private:
+        // Only a link can lead out of the tree or back up it; a real folder whose identifier
+        // happens to equal an ancestor's lies on another file system.
+        bool mayFollow (const juce::File& link) const
+        {
+            const auto identifier = link.getFileIdentifier();
+
+            if (identifier == 0 || branch.contains (identifier) || root.empty())
+                return false;
+
+            std::error_code error;
+            const auto target = fs::canonical (pathOf (link), error);
+            return ! error && liesInside (target, root);
+        }
+
+        fs::path root;
+        juce::Array<juce::uint64> branch;
+        int entriesLeft = PresetManager::maximumScanEntries;
+    };
 }
 
 //==============================================================================
@@ -74,16 +145,23 @@ void PresetManager::loadIndex()
     const auto indexFile = getIndexFile();
 
     // The file's entries are never used: every load rebuilds them from the folders. Reading it only
-    // keeps the root's type. A missing, empty or damaged file therefore starts a new index rather
-    // than leaving this instance without presets. The file is parsed from its text through the XML
-    // gate, never by a parser that could follow a reference to another file.
+    // keeps the root's type, so nothing but the root's name is taken from it (the rest is only
+    // checked by the XML gate, which builds nothing). A missing, empty or damaged file therefore
+    // starts a new index rather than leaving this instance without presets, and so does anything
+    // but a regular file under that name: a link, or a pipe that would block the reader for ever.
+    juce::MemoryBlock bytes;
+
     if (! indexFile.existsAsFile())
     {
         presetIndex = juce::ValueTree (PresetIndexIds::files);
     }
-    else if (auto document = SafeXml::parseFile (indexFile, SafeXml::indexLimits))
+    else if (SafeXml::readFileWithLimit (indexFile, SafeXml::indexLimits.maximumBytes, bytes, SafeFile::Links::refuse))
     {
-        presetIndex = juce::ValueTree::fromXml (*document);
+        const auto rootName = SafeXml::documentElementName (static_cast<const char*> (bytes.getData()), bytes.getSize(),
+                                                            SafeXml::indexLimits);
+
+        if (rootName.isNotEmpty())
+            presetIndex = juce::ValueTree (juce::Identifier (rootName));
     }
 
     if (! presetIndex.isValid())
@@ -155,8 +233,7 @@ void PresetManager::addKindTree (juce::ValueTree& root, const juce::String& kind
 
 juce::ValueTree PresetManager::scanPresetFolder (const juce::File& folder)
 {
-    juce::Array<juce::uint64> branch { folder.getFileIdentifier() };
-    return scanFolder (folder, branch);
+    return FolderScan (folder).scan (folder, 0);
 }
 
 int PresetManager::comparePresetNames (const juce::ValueTree& first, const juce::ValueTree& second)

@@ -81,10 +81,16 @@ public:
     /** A new "Files" tree scanned from the three preset folders. Message thread. */
     juce::ValueTree buildIndexTree() const;
 
-    /** The "presets" node of a folder with everything below it, sorted. Symbolic links that lead
-        back to a folder being scanned are skipped. Any thread.
+    /** The "presets" node of a folder with everything below it, sorted. The walk is bounded in
+        depth and in the number of entries it looks at, and follows a symbolic link only to a
+        folder inside the scanned folder that is not one it is already in. Any thread.
     */
     static juce::ValueTree scanPresetFolder (const juce::File& folder);
+
+    /** How many folder levels below its root scanPresetFolder goes, and how many directory entries
+        (of any kind) it looks at in all; what lies beyond is left out of the index. */
+    static constexpr int maximumScanDepth = 8;
+    static constexpr int maximumScanEntries = 10000;
 
     /** Natural order of the "name" properties with blanks removed, letter case ignored; negative when
         the first node sorts first. Any thread.

@@ -69,18 +69,24 @@ void PresetManager::saveCurrentPreset()
         const auto underUser = userTree.isValid() && currentPreset.isAChildOf (userTree);
         auto parent = underUser ? currentPreset.getParent() : userTree;
 
-        if (underUser)
-        {
-            auto samePath = parent.getChildWithProperty (PresetIndexIds::path, pendingPath);
-
-            if (samePath.isValid())
-                parent.removeChild (samePath, nullptr);
-            else if (currentPreset.getProperty (PresetIndexIds::name).toString() == PresetIndexIds::placeholderName)
-                parent.removeChild (currentPreset, nullptr);
-        }
-
         if (parent.isValid())
         {
+            // The new node stands for the file it is about to write; any entry already standing
+            // for that file (the preset saved over, under whatever spelling the scan or an
+            // earlier save gave it, the current preset included) goes, so the file is listed once.
+            const auto target = getSaveTargetFile();
+
+            for (int i = parent.getNumChildren(); --i >= 0;)
+            {
+                const auto sibling = parent.getChild (i);
+
+                if (sibling.hasType (PresetIndexIds::preset) && getPresetFile (sibling) == target)
+                    parent.removeChild (i, nullptr);
+            }
+
+            if (underUser && currentPreset.getProperty (PresetIndexIds::name).toString() == PresetIndexIds::placeholderName)
+                parent.removeChild (currentPreset, nullptr);
+
             parent.addChild (pendingPreset, -1, nullptr);
 
             NameOrder order;

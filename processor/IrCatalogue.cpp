@@ -21,6 +21,7 @@ namespace
         p.cabinetAvailable.set (c, true);
         p.cabinetArchiveNames.set (c, cabinet.archiveName);
         p.cabinetUsesDefaultArchive.set (c, cabinet.usesDefaultArchive);
+        p.cabinetArchiveIdentities.set (c, cabinet.archiveIdentity);
 
         for (int m = 0; m < numMicrophones; ++m)
         {
@@ -46,6 +47,7 @@ void PluginAudioProcessor::resetCatalogue()
     microphoneAvailable.clearQuick();
     microphoneEntryOffsets.clearQuick();
     positionTokens.clearQuick();
+    cabinetArchiveIdentities.clearQuick();
 
     juce::Array<bool> noMicrophones;
     juce::Array<int> noOffsets;
@@ -70,6 +72,7 @@ void PluginAudioProcessor::resetCatalogue()
         microphoneAvailable.add (noMicrophones);
         microphoneEntryOffsets.add (noOffsets);
         positionTokens.add (noTokens);
+        cabinetArchiveIdentities.add ({});
     }
 }
 

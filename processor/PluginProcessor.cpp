@@ -42,7 +42,7 @@ PluginAudioProcessor::PluginAudioProcessor()
     scanCabinetArchives();
 
     dspEngine = std::make_unique<DSPmain> (valueTreeState, &positionTokens, &microphoneEntryOffsets,
-                                           &irFolder, &cabinetUsesDefaultArchive);
+                                           &irFolder, &cabinetUsesDefaultArchive, &cabinetArchiveIdentities);
 
     valueTreeState.addParameterListener (ParameterIds::volume, this);
 }

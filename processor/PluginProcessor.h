@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/SafeFile.h"
 #include "processor/MenuAudioProcessor.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -109,6 +110,10 @@ public:
     juce::Array<juce::Array<int>> microphoneEntryOffsets;
     juce::Array<juce::Array<juce::StringArray>> positionTokens;
     juce::File irFolder;
+
+    /** The identity of the archive file each cabinet's record was read from (unknown where the
+        cabinet is unavailable), so that a load reads only the file the scan walked. */
+    juce::Array<SafeFile::Identity> cabinetArchiveIdentities;
 
     /** A slot's level (slot 1 or 2) in decibels, floor -100: the input peak through the slot's
         impulse-response peak, level and balance weight; -100 without input (a peak below 0.001)

@@ -73,35 +73,6 @@ void* operator new (std::size_t size)
 void operator delete (void* p) noexcept              { noteFree (p); __real_free (p); }
 void operator delete (void* p, std::size_t) noexcept { noteFree (p); __real_free (p); }
 
-namespace
-{
-    /** What a fresh processor over the same folders renders for the processor's current settings. */
-    juce::AudioBuffer<float> freshRender (PluginAudioProcessor& processor)
-    {
-        PluginAudioProcessor reference;
-        const auto& from = processor.getParameters();
-        const auto& to = reference.getParameters();
-
-        for (int i = 0; i < from.size(); ++i)
-            to[i]->setValueNotifyingHost (from[i]->getValue());
-
-        reference.prepareToPlay (48000.0, 256);
-
-        for (int slot = 1; slot <= 2; ++slot)
-        {
-            const auto text = juce::String (slot);
-            const auto id = positionId ((int) getParameter (reference, "micAimZ" + text), (int) getParameter (reference, "micAimX" + text),
-                                        (int) getParameter (reference, "micDegree" + text));
-            reference.dspEngine->loadIR ((int) getParameter (reference, "cabinets" + text),
-                                         (int) getParameter (reference, "microphones" + text), id, text);
-        }
-
-        juce::AudioBuffer<float> ir;
-        EXPECT_TRUE (reference.dspEngine->copyPendingImpulseResponse (ir));
-        return ir;
-    }
-}
-
 // A host runs blocks at real-time pace on two threads of its pool in turn and automates "pan1" on
 // the audio thread before every block, as JUCE's VST3 client does; the message loop runs meanwhile.
 // The blocks change their size on the way (shorter ones, as at the end of an export, and longer

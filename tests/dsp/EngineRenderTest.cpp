@@ -1,4 +1,5 @@
 #include "dsp/EngineRig.h"
+#include "library/SafeFile.h"
 #include "processor/Parameters.h"
 
 using namespace EngineRig;
@@ -313,6 +314,11 @@ TEST (EngineRender, ASlotThatCannotLoadIsSilentAndTheOtherIsHeard)
     rig.processor->cabinetUsesDefaultArchive.set (defaultCabinet2, false);
     rig.processor->microphoneEntryOffsets.getReference (defaultCabinet2).set (defaultMicrophone2, 1);
     rig.processor->positionTokens.getReference (defaultCabinet2).set (defaultMicrophone2, IrArchiveWriter::defaultTokenOrder());
+
+    // The engine reads only the archive a scan walked; this one stands in for a scan's record.
+    const auto archive = SafeFile::open (rig.folders.irFolder().getChildFile (getCabinetFileName (defaultCabinet2) + ".cab"), 1 << 24);
+    ASSERT_NE (archive, nullptr);
+    rig.processor->cabinetArchiveIdentities.set (defaultCabinet2, archive->getIdentity());
     rig.engine().loadIR (defaultCabinet2, defaultMicrophone2, defaultPosition2, "2");
 
     const auto ir = rig.pendingIR();
@@ -372,6 +378,33 @@ TEST (EngineHandOver, OfTwoRendersWithoutABlockOnlyTheSecondIsHeard)
     ASSERT_GT (maxDifference (first, 1, second, 1, DSPmain::irLength), 1.0e-3f);
 
     EXPECT_LT (worstDifferenceAfterSettling (*rig.processor, second, 2), 2.0e-5f);
+}
+
+// While a response waits for the audio thread (a paused host calls no block), changes are left
+// for later: the worker does not run pass after pass. The first block after the gate opens again
+// hands the newest values over.
+TEST (EngineHandOver, AWaitingResponseLeavesTheWorkerAsleep)
+{
+    Rig rig;
+    rig.processor->prepareToPlay (48000.0, 512);
+    rig.silentBlock();
+
+    rig.set ("pan1", -50.0f);
+    ASSERT_TRUE (rig.engine().waitForIdle());
+    ASSERT_TRUE (rig.engine().isImpulseResponsePending());
+
+    const auto before = rig.engine().getNumWorkerPasses();
+    rig.set ("volume1", -6.0f);
+    juce::Thread::sleep (200);
+    EXPECT_LE (rig.engine().getNumWorkerPasses() - before, 2u);
+
+    rig.silentBlock();
+    EXPECT_FALSE (rig.engine().hasWorkOwed());
+
+    // What plays is a render of the newest values.
+    rig.engine().renderIR();
+    const auto expected = rig.pendingIR();
+    EXPECT_LT (worstDifferenceAfterSettling (*rig.processor, expected, 2), 2.0e-5f);
 }
 
 // A block longer than the prepared size runs through the convolution in pieces, and a shorter one

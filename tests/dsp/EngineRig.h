@@ -201,7 +201,10 @@ namespace EngineRig
                 processor->processBlock (buffer, midi);
             };
 
-            for (int pass = 0; pass < 2 || (engine().hasWorkOwed() && pass < 400); ++pass)
+            // Owed work is only known once the worker's pass that may be running has finished.
+            const auto workOwed = [&] { return engine().waitForIdle() && engine().hasWorkOwed(); };
+
+            for (int pass = 0; pass < 2 || (workOwed() && pass < 400); ++pass)
                 run();
 
             ASSERT_FALSE (engine().hasWorkOwed());
@@ -221,6 +224,41 @@ namespace EngineRig
     {
         return slot == 1 ? expectedSlot (knownEntry (defaultCabinet1, defaultMicrophone1, defaultPosition1), 0)
                          : expectedSlot (knownEntry (defaultCabinet2, defaultMicrophone2, defaultPosition2), 0);
+    }
+
+    /** What a fresh processor over the same folders renders for the settings that the function
+        gives it before it is prepared: both slots loaded as the slot panels would load them. */
+    inline juce::AudioBuffer<float> freshRenderWith (const std::function<void (PluginAudioProcessor&)>& applySettings)
+    {
+        PluginAudioProcessor reference;
+        applySettings (reference);
+        reference.prepareToPlay (48000.0, 256);
+
+        for (int slot = 1; slot <= 2; ++slot)
+        {
+            const auto text = juce::String (slot);
+            const auto id = positionId ((int) getParameter (reference, "micAimZ" + text), (int) getParameter (reference, "micAimX" + text),
+                                        (int) getParameter (reference, "micDegree" + text));
+            reference.dspEngine->loadIR ((int) getParameter (reference, "cabinets" + text),
+                                         (int) getParameter (reference, "microphones" + text), id, text);
+        }
+
+        juce::AudioBuffer<float> ir;
+        EXPECT_TRUE (reference.dspEngine->copyPendingImpulseResponse (ir));
+        return ir;
+    }
+
+    /** What a fresh processor over the same folders renders for the processor's current settings. */
+    inline juce::AudioBuffer<float> freshRender (PluginAudioProcessor& processor)
+    {
+        return freshRenderWith ([&processor] (PluginAudioProcessor& reference)
+        {
+            const auto& from = processor.getParameters();
+            const auto& to = reference.getParameters();
+
+            for (int i = 0; i < from.size(); ++i)
+                to[i]->setValueNotifyingHost (from[i]->getValue());
+        });
     }
 
     /** Feeds an impulse every period through processBlock until one period's response matches the

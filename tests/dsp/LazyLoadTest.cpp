@@ -26,7 +26,9 @@ namespace
 
 // While a slot cannot load, the blocks go on asking for it; the worker tries each choice once and
 // touches no archive again until the cabinet, microphone or position changes. The proof: slot 2's
-// archive is made whole again after the first attempt, and the slot still stays unloaded.
+// archive is moved away for the first attempt and put back unchanged (the very file the scan
+// walked), and the slot still stays unloaded until its choice changes. An archive whose entries
+// cannot be decoded stays so until the choice moves to another cabinet.
 TEST (LazyLoad, AFailedSlotIsTriedAgainOnlyAfterItsChoiceChanges)
 {
     enum class Damage { archiveGone, entriesUndecodable };
@@ -54,20 +56,30 @@ TEST (LazyLoad, AFailedSlotIsTriedAgainOnlyAfterItsChoiceChanges)
 
     for (const auto& c : cases)
     {
-        Rig rig;
+        const auto undecodable = c.damage == Damage::entriesUndecodable;
+        Rig rig ([undecodable] (const juce::File& folder)
+        {
+            writeDefaultSlotArchives (folder);
+
+            if (undecodable)
+                writeUndecodableSlot2Archive (folder);
+        });
+
         rig.processor->prepareToPlay (48000.0, 512);
         rig.set ("cabinets2", c.storedCabinet2);
 
-        if (c.damage == Damage::archiveGone)
-            ASSERT_TRUE (archiveOf (rig, defaultCabinet2).deleteFile());
-        else
-            writeUndecodableSlot2Archive (rig.folders.irFolder());
+        const auto archive = archiveOf (rig, defaultCabinet2);
+        const auto movedAway = archive.getSiblingFile ("moved away");
+
+        if (! undecodable)
+            ASSERT_TRUE (archive.moveFileTo (movedAway));
 
         rig.silentBlock();
         ASSERT_TRUE (rig.engine().slot1Loaded.load()) << c.name;
         ASSERT_FALSE (rig.engine().slot2Loaded.load()) << c.name;
 
-        writeDefaultSlotArchives (rig.folders.irFolder());
+        if (! undecodable)
+            ASSERT_TRUE (movedAway.moveFileTo (archive));
 
         for (int i = 0; i < 3; ++i)
             rig.silentBlock();

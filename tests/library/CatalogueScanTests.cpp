@@ -1,5 +1,7 @@
 #include "LibraryFixtures.h"
 
+#include "common/SpecialFiles.h"
+#include "library/CabinetArchiveFile.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,22 @@ namespace
             for (auto& entry : entries)
                 if (entry.name.startsWith (from))
                     entry.name = to + entry.name.substring (from.length());
+        };
+    }
+
+    /** Adds entries behind the real ones until the archive holds `total`, each a folder entry
+        with a name of nameLength characters, none of which the walk looks at. */
+    std::function<void (Entries&)> padTo (int total, int nameLength)
+    {
+        return [total, nameLength] (Entries& entries)
+        {
+            const auto prefix = entries.front().name;
+
+            for (auto i = (int) entries.size(); i < total; ++i)
+            {
+                const auto number = "/" + juce::String (i) + "/";
+                entries.push_back ({ prefix + juce::String::repeatedString ("x", nameLength - prefix.length() - number.length()) + number, {} });
+            }
         };
     }
 
@@ -148,6 +166,13 @@ namespace
           },
           { { 5, false, { { "421V", 1 } } } } },
 
+        { "archive with as many entries as the limit allows",
+          [] (const juce::File& ir)
+          {
+              writeOwnChanged (ownArchiveFile (ir, 5), 5, { "57" }, padTo (CabinetArchiveFile::maximumEntries, 40));
+          },
+          { { 5, false, { { "57", 1 } } } } },
+
         { "archive with only its cabinet folder",
           [] (const juce::File& ir) { writeOwn (ir, 0, {}); },
           { { 0, false, {} } } },
@@ -188,6 +213,64 @@ namespace
           {
               ASSERT_TRUE (ownArchiveFile (ir, 5).createDirectory());
               ASSERT_TRUE (ir.getChildFile ("DEFAULT.cab").createDirectory());
+          },
+          {} },
+
+        { "named pipe under an own archive's name hides the fallback for its cabinet",
+          [] (const juce::File& ir)
+          {
+              writeDefault (ir);
+              ASSERT_TRUE (SpecialFiles::makeNamedPipe (ownArchiveFile (ir, 18)));
+          },
+          only ({ 11, 23 }) },
+
+        { "named pipe as the fallback archive",
+          [] (const juce::File& ir)
+          {
+              ASSERT_TRUE (SpecialFiles::makeNamedPipe (ir.getChildFile ("DEFAULT.cab")));
+              writeOwn (ir, 6, { "57" });
+          },
+          { { 6, false, { { "57", 1 } } } } },
+
+        { "own archive linked to a named pipe",
+          [] (const juce::File& ir)
+          {
+              ASSERT_TRUE (SpecialFiles::makeNamedPipe (ir.getChildFile ("pipe")));
+              ASSERT_TRUE (ir.getChildFile ("pipe").createSymbolicLink (ownArchiveFile (ir, 5), true));
+              writeOwn (ir, 6, { "57" });
+          },
+          { { 6, false, { { "57", 1 } } } } },
+
+        { "own archive linked to a device that never ends",
+          [] (const juce::File& ir)
+          {
+              ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (ownArchiveFile (ir, 5), true));
+              writeOwn (ir, 6, { "57" });
+          },
+          { { 6, false, { { "57", 1 } } } } },
+
+        { "own archive with one entry more than the limit",
+          [] (const juce::File& ir)
+          {
+              writeOwnChanged (ownArchiveFile (ir, 5), 5, { "57" }, padTo (CabinetArchiveFile::maximumEntries + 1, 40));
+              writeOwn (ir, 6, { "57" });
+          },
+          { { 6, false, { { "57", 1 } } } } },
+
+        { "own archive whose central directory is larger than the limit",
+          [] (const juce::File& ir)
+          {
+              writeOwnChanged (ownArchiveFile (ir, 5), 5, { "57" },
+                               padTo (119 + (int) (CabinetArchiveFile::maximumDirectoryBytes / 50000), 60000));
+              writeOwn (ir, 6, { "57" });
+          },
+          { { 6, false, { { "57", 1 } } } } },
+
+        { "fallback archive whose central directory is larger than the limit",
+          [] (const juce::File& ir)
+          {
+              writeDefaultChanged (ir, padTo (IrArchiveWriter::defaultArchiveNumEntries
+                                              + (int) (CabinetArchiveFile::maximumDirectoryBytes / 50000), 60000));
           },
           {} },
 
@@ -404,9 +487,15 @@ namespace
         if (::testing::Test::HasFatalFailure())
             return;
 
-        PluginAudioProcessor processor;
-        EXPECT_EQ (processor.irFolder, ir);
-        expectCatalogue (processor, scanCase.found);
+        // A pipe under an archive's name must not hold the construction up; should it, the pipe is
+        // let go after the bound so that the test fails rather than hangs.
+        std::unique_ptr<PluginAudioProcessor> processor;
+        EXPECT_TRUE (SpecialFiles::finishesWithin (SpecialFiles::generousBound,
+                                                   [&] { processor = std::make_unique<PluginAudioProcessor>(); },
+                                                   [&] { SpecialFiles::releasePipesIn (ir); }));
+
+        EXPECT_EQ (processor->irFolder, ir);
+        expectCatalogue (*processor, scanCase.found);
     }
 
     std::string caseName (const ::testing::TestParamInfo<ScanCase>& info)

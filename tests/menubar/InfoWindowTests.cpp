@@ -15,7 +15,9 @@ namespace
         return image;
     }
 
-    /** The pixels inside the area where the two pictures differ, and whether all of them lie inside it. */
+    /** The pixels inside the area where the two pictures differ, and whether all of them lie inside
+        it (the credits' area, which the window always writes, aside).
+    */
     std::pair<int, bool> differences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
     {
         int inside = 0;
@@ -27,7 +29,7 @@ namespace
                 {
                     if (area.contains (x, y))
                         ++inside;
-                    else
+                    else if (! InfoWindow::getCreditsArea().contains (x, y))
                         onlyInside = false;
                 }
 
@@ -96,4 +98,65 @@ TEST (InfoWindowTest, TheCloseButtonRunsOnCloseOnce)
     window->closeButtonPressed();
     EXPECT_EQ (closes, 1);
     EXPECT_EQ (window, nullptr);
+}
+
+TEST (InfoWindowTest, TheCreditsNameEveryTypefaceWithItsLicence)
+{
+    struct Case { const char* typeface; const char* licence; };
+
+    const Case cases[] =
+    {
+        { "DSEG", "SIL Open Font License 1.1" },
+        { "OSP-DIN", "SIL Open Font License 1.1" },
+        { "Roboto Condensed", "Apache License 2.0" },
+    };
+
+    const auto credits = InfoWindow::getTypefaceCredits();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typeface);
+        int found = -1;
+
+        for (int i = 0; i < credits.size(); ++i)
+            if (credits[i].contains (c.typeface))
+                found = i;
+
+        ASSERT_GE (found, 0) << credits.joinIntoString (" / ");
+        EXPECT_TRUE (credits[found].contains (c.licence)) << credits[found];
+    }
+}
+
+TEST (InfoWindowTest, TheWindowWritesTheCreditsOnABlankPartOfThePage)
+{
+    InfoWindow window ("Info");
+    window.versionTextPosition = { 353, 88 };
+    const auto pictureOnly = snapshot (*window.getContentComponent());
+    const auto drawn = snapshot (window);
+    const auto area = InfoWindow::getCreditsArea();
+
+    ASSERT_TRUE (window.getLocalBounds().contains (area));
+
+    // The page leaves the area plain, so nothing of its own shows through the credits.
+    float darkest = 1.0f, brightest = 0.0f;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto b = pictureOnly.getPixelAt (x, y).getBrightness();
+            darkest = juce::jmin (darkest, b);
+            brightest = juce::jmax (brightest, b);
+        }
+
+    EXPECT_LT (brightest - darkest, 0.05f);
+
+    // The window writes there.
+    int inCredits = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (drawn.getPixelAt (x, y) != pictureOnly.getPixelAt (x, y))
+                ++inCredits;
+
+    EXPECT_GT (inCredits, 0);
 }

@@ -3,11 +3,15 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 //==============================================================================
 /** A small HTTP server on 127.0.0.1 for the update check: it records each request and answers it
-    with a fixed status and body, or holds the connection open without a word until it stops.
-    Started by its constructor on a free port, stopped by its destructor.
+    with a fixed status and body, after a delay when asked to, or holds the connection open without
+    a word until it stops. Each connection is served on a thread of its own, so a slow answer never
+    keeps the next request waiting. Started by its constructor on a free port, stopped by its
+    destructor (which ends every held or delayed answer at once).
 */
 class LoopbackServer : private juce::Thread
 {
@@ -18,9 +22,11 @@ public:
         juce::MemoryBlock body;
     };
 
-    /** @param status  the status code to answer with, or 0 to answer nothing at all. */
-    LoopbackServer (int status, juce::MemoryBlock body)
-        : juce::Thread ("Loopback HTTP server"), answerStatus (status), answerBody (std::move (body))
+    /** @param status        the status code to answer with, or 0 to answer nothing at all.
+        @param answerDelayMs how long each answer waits after its request has arrived.
+    */
+    LoopbackServer (int status, juce::MemoryBlock body, int answerDelayMs = 0)
+        : juce::Thread ("Loopback HTTP server"), answerStatus (status), answerBody (std::move (body)), answerDelay (answerDelayMs)
     {
         listener.createListener (0, "127.0.0.1");
         startThread();
@@ -32,11 +38,14 @@ public:
         release.signal();
         listener.close();
         stopThread (10000);
+
+        for (auto& connection : connections)
+            connection.join();
     }
 
     juce::String baseUrl() const { return "http://127.0.0.1:" + juce::String (listener.getBoundPort()) + "/"; }
 
-    /** Waits until a request has arrived (or the wait runs out) and returns it. */
+    /** Waits until a request has arrived (or the wait runs out) and returns the last one. */
     std::unique_ptr<Request> waitForRequest (int timeoutMs = 10000)
     {
         if (! received.wait (timeoutMs))
@@ -44,6 +53,27 @@ public:
 
         const juce::ScopedLock sl (lock);
         return std::make_unique<Request> (lastRequest);
+    }
+
+    /** Waits until at least count requests have arrived in all; false when the wait runs out. */
+    bool waitForRequests (int count, int timeoutMs = 10000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        for (;;)
+        {
+            {
+                const juce::ScopedLock sl (lock);
+
+                if (numRequests >= count)
+                    return true;
+            }
+
+            const auto now = juce::Time::getMillisecondCounter();
+
+            if (now >= end || ! anotherRequest.wait ((int) (end - now)))
+                return false;
+        }
     }
 
     /** A port on which nothing listens. */
@@ -61,33 +91,43 @@ private:
     {
         while (! threadShouldExit())
         {
-            std::unique_ptr<juce::StreamingSocket> connection (listener.waitForNextConnection());
+            std::shared_ptr<juce::StreamingSocket> connection (listener.waitForNextConnection());
 
             if (connection == nullptr)
                 return;
 
-            auto request = readRequest (*connection);
-
-            {
-                const juce::ScopedLock sl (lock);
-                lastRequest = request;
-            }
-
-            received.signal();
-
-            if (answerStatus == 0)
-            {
-                release.wait (-1);
-                return;
-            }
-
-            juce::MemoryOutputStream reply;
-            reply << "HTTP/1.1 " << answerStatus << " Answer\r\n"
-                  << "Content-Length: " << (int) answerBody.getSize() << "\r\n"
-                  << "Connection: close\r\n\r\n";
-            reply.write (answerBody.getData(), answerBody.getSize());
-            connection->write (reply.getData(), (int) reply.getDataSize());
+            connections.emplace_back ([this, connection] { serve (*connection); });
         }
+    }
+
+    void serve (juce::StreamingSocket& connection)
+    {
+        auto request = readRequest (connection);
+
+        {
+            const juce::ScopedLock sl (lock);
+            lastRequest = request;
+            ++numRequests;
+        }
+
+        received.signal();
+        anotherRequest.signal();
+
+        if (answerStatus == 0)
+        {
+            release.wait (-1);
+            return;
+        }
+
+        if (answerDelay > 0 && release.wait (answerDelay))
+            return;
+
+        juce::MemoryOutputStream reply;
+        reply << "HTTP/1.1 " << answerStatus << " Answer\r\n"
+              << "Content-Length: " << (int) answerBody.getSize() << "\r\n"
+              << "Connection: close\r\n\r\n";
+        reply.write (answerBody.getData(), answerBody.getSize());
+        connection.write (reply.getData(), (int) reply.getDataSize());
     }
 
     static Request readRequest (juce::StreamingSocket& connection)
@@ -136,8 +176,12 @@ private:
     juce::StreamingSocket listener;
     const int answerStatus;
     const juce::MemoryBlock answerBody;
+    const int answerDelay;
+
+    std::vector<std::thread> connections;   // touched by the accepting thread, then by the destructor
 
     juce::CriticalSection lock;
     Request lastRequest;
-    juce::WaitableEvent received { true }, release { true };
+    int numRequests = 0;
+    juce::WaitableEvent received { true }, release { true }, anotherRequest;
 };

@@ -265,6 +265,65 @@ TEST_F (MenuTest, DeleteAsksOnlyForUserPresetsAndActsOnYes)
     EXPECT_EQ (shownNumber(), "00.");
 }
 
+TEST_F (MenuTest, YesDeletesOnlyThePresetTheUserWasAskedAbout)
+{
+    writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+    const auto lead = writePreset (user().getChildFile ("Live/Lead.preset"), 60);
+    const auto zulu = writePreset (user().getChildFile ("Live/Zulu.preset"), 61);
+
+    // Each moves the current preset to Zulu while the box about Lead is open.
+    auto restoreZulu = [this, zulu]
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (stateBlockWithBass (61).getData(), (int) stateBlockWithBass (61).getSize());
+        xml->setAttribute ("path", zulu.getFullPathName());
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+        bar->timerCallback();
+    };
+
+    struct Case { const char* label; std::function<void()> moveAway; };
+
+    const Case cases[] =
+    {
+        { "a host restore", restoreZulu },
+        { "the next button", [this] { click (Layout::nextButton); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        auto& presets = startProcessor();
+        presets.selectPreset (PresetManager::findPresetByPath (presets.presetIndex, lead.getFullPathName()));
+        openBar();
+        ASSERT_EQ (shownName(), "Lead");
+
+        click (Layout::deleteButton);
+        ASSERT_EQ (dialogs.boxes.size(), 1u);
+
+        c.moveAway();
+        ASSERT_EQ (presets.getPresetFile (presets.currentPreset).getFullPathName(), zulu.getFullPathName());
+        ASSERT_EQ (shownName(), "Zulu");
+
+        dialogs.answerBox (1);
+        EXPECT_TRUE (lead.existsAsFile());
+        EXPECT_TRUE (zulu.existsAsFile());
+        EXPECT_EQ (presets.getPresetFile (presets.currentPreset).getFullPathName(), zulu.getFullPathName());
+        EXPECT_EQ (shownName(), "Zulu");
+
+        // Asked again about the preset now current, yes deletes that one.
+        click (Layout::deleteButton);
+        ASSERT_EQ (dialogs.boxes.size(), 1u);
+        dialogs.answerBox (1);
+        EXPECT_TRUE (lead.existsAsFile());
+        EXPECT_FALSE (zulu.exists());
+        EXPECT_EQ (shownName(), "Vantreli");
+
+        writePreset (zulu, 61);
+        bar.reset();
+    }
+}
+
 TEST_F (MenuTest, AnAnswerAfterTheBarHasGoneDoesNothing)
 {
     const auto lead = writePreset (user().getChildFile ("Lead.preset"), 60);

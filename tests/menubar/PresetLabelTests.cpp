@@ -135,3 +135,72 @@ TEST (PresetLabelTest, TheSegmentFaceIsSharedAndSizedByItsUser)
     EXPECT_EQ (kestrine::getMenuTypeface().getTypefacePtr(), kestrine::getMenuTypeface().getTypefacePtr());
     EXPECT_EQ (look.findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0xff000000));
 }
+
+//==============================================================================
+namespace
+{
+    /** The columns in which a painted display differs from its ground, as [first, last + 1). */
+    juce::Range<int> inkedColumns (const juce::Image& image)
+    {
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        const auto ground = juce::Colour (0xff0e0e0e).getPixelARGB().getNativeARGB();
+        juce::Range<int> columns;
+
+        for (int y = 0; y < pixels.height; ++y)
+        {
+            const auto* row = reinterpret_cast<const juce::uint32*> (pixels.getLinePointer (y));
+
+            for (int x = 0; x < pixels.width; ++x)
+                if (row[x] != ground)
+                    columns = columns.isEmpty() ? juce::Range<int> (x, x + 1) : columns.getUnionWith (x);
+        }
+
+        return columns;
+    }
+
+    juce::Image paintDisplay (kestrine::Label& display)
+    {
+        juce::Image image (juce::Image::ARGB, display.getWidth(), display.getHeight(), false);
+        juce::Graphics g (image);
+        display.paintEntireComponent (g, true);
+        return image;
+    }
+}
+
+TEST (PresetLabelTest, TheNumberStaysInTheLeftEighthClearOfTheName)
+{
+    kestrine::Label display;
+    display.setBounds (0, 0, 608, 40);
+    const auto nameStart = display.nameLabel.getX();
+    ASSERT_EQ (nameStart, 49);
+
+    // The name as painted alone: it never starts left of its label.
+    display.nameLabel.setText ("VAntrEL", juce::dontSendNotification);
+    juce::Image nameOnly (juce::Image::ARGB, 608, 40, true);
+    {
+        juce::Graphics g (nameOnly);
+        g.fillAll (juce::Colour (0xff0e0e0e));
+        g.setOrigin (display.nameLabel.getPosition());
+        display.nameLabel.paintEntireComponent (g, true);
+    }
+
+    const auto nameColumns = inkedColumns (nameOnly);
+    ASSERT_FALSE (nameColumns.isEmpty());
+    ASSERT_GE (nameColumns.getStart(), nameStart);
+
+    display.nameLabel.setText ({}, juce::dontSendNotification);
+
+    // Every text from "00." to "999." (counted from one, the same texts shifted by one).
+    display.numberZeroBased = true;
+
+    for (int number = 0; number <= 999; ++number)
+    {
+        display.presetNumber = number;
+        const auto text = kestrine::formatPresetNumber (number, true);
+        const auto numberColumns = inkedColumns (paintDisplay (display));
+
+        ASSERT_FALSE (numberColumns.isEmpty()) << text;
+        ASSERT_LT (numberColumns.getEnd(), nameStart) << text;
+        ASSERT_LT (numberColumns.getEnd(), nameColumns.getStart()) << text;
+    }
+}

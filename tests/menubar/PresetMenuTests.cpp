@@ -151,3 +151,59 @@ TEST_F (MenuTest, OpeningTheMenuListsANewlySavedPreset)
     bar.reset();
     EXPECT_TRUE (dispatchUntil ([modal] { return modal->getNumModalComponents() == 0; }));
 }
+
+TEST_F (MenuTest, SavingOverAUserPresetListsItOnceInTheMenu)
+{
+    struct Case
+    {
+        const char* label;
+        const char* current;   // the user preset made current first, or "" for the default factory preset
+        const char* chosen;    // the file picked in the save dialog, in the user folder
+        const char* userMenu;  // the User sub-menu afterwards
+    };
+
+    const Case cases[] =
+    {
+        { "a factory preset current", "", "Crunch.preset", "[User]|  [Live]|    01.Lead|  01.Crunch *|  02.quiet" },
+        { "a factory preset current, a lower-case file", "", "quiet.preset", "[User]|  [Live]|    01.Lead|  01.Crunch|  02.quiet *" },
+        { "a capitalised user preset under its own name", "Crunch.preset", "Crunch.preset", "[User]|  [Live]|    01.Lead|  01.Crunch *|  02.quiet" },
+        { "in a sub-folder", "Live/Lead.preset", "Lead.preset", "[User]|  [Live]|    01.Lead *|  01.Crunch|  02.quiet" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        bar.reset();
+        processor.reset();
+        settings().deleteRecursively();
+        user().deleteRecursively();
+
+        writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+        writePreset (user().getChildFile ("Crunch.preset"), 5);
+        writePreset (user().getChildFile ("quiet.preset"), 6);
+        writePreset (user().getChildFile ("Live/Lead.preset"), 60);
+
+        auto& presets = startProcessor();
+
+        if (juce::String (c.current).isNotEmpty())
+            presets.selectPreset (PresetManager::findPresetByPath (presets.presetIndex, user().getChildFile (c.current).getFullPathName()));
+
+        auto& menu = openBar();
+        click (kestrine::MenuLayout::saveButton);
+        ASSERT_EQ (dialogs.choosers.size(), 1u);
+        dialogs.answerChooser (user().getChildFile (c.chosen));
+
+        // A question about replacing the file the save writes is answered yes.
+        while (! dialogs.boxes.empty())
+            dialogs.answerBox (1);
+
+        menu.showPresetMenu();
+        juce::StringArray lines;
+        describe (*menu.getPresetMenu(), lines);
+        lines.removeRange (0, lines.indexOf ("[User]"));
+
+        EXPECT_EQ (lines.joinIntoString ("|"), juce::String (c.userMenu));
+        juce::PopupMenu::dismissAllActiveMenus();
+        dispatchMessages();
+    }
+}

@@ -139,3 +139,85 @@ TEST_F (MenuTest, AnAnswerArrivingAfterTheBarHasGoneShowsNothing)
     dispatchMessages();
     EXPECT_TRUE (dialogs.boxes.empty());
 }
+
+//==============================================================================
+namespace
+{
+    /** A request that stands in for the network: it starts, then waits for the test's release
+        whatever the check tells it, as a transfer that is slow to give up would.
+    */
+    struct HeldRequest
+    {
+        juce::WaitableEvent started, released, returned;
+        std::atomic<bool> aborted { false };
+        std::atomic<int> calls { 0 };
+
+        static kestrine::UpdateCheck::Request make (std::shared_ptr<HeldRequest> held)
+        {
+            return [held] (const juce::URL&, const juce::String&, kestrine::UpdateCheck::Cancellation& cancellation)
+            {
+                ++held->calls;
+                cancellation.setAbort ([held] { held->aborted = true; });
+                held->started.signal();
+                held->released.wait (30000);
+                cancellation.clearAbort();
+                held->returned.signal();
+                return true;
+            };
+        }
+    };
+}
+
+TEST (UpdateCheckTest, ClosingDoesNotWaitForTheRequestInFlight)
+{
+    ScopedServiceUrl service ("http://127.0.0.1:9/");
+    auto held = std::make_shared<HeldRequest>();
+    auto answers = std::make_shared<int> (0);
+
+    {
+        kestrine::UpdateCheck check ("tarnwickQE", [answers] { ++*answers; }, HeldRequest::make (held));
+        ASSERT_TRUE (held->started.wait (10000));
+    }
+
+    // The check is gone while its request still waits: closing did not wait for it, but told it.
+    EXPECT_FALSE (held->returned.wait (0));
+    EXPECT_TRUE (held->aborted.load());
+
+    held->released.signal();
+    ASSERT_TRUE (held->returned.wait (10000));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (*answers, 0);
+}
+
+TEST (UpdateCheckTest, AnAnswerReachesACheckThatStillExists)
+{
+    ScopedServiceUrl service ("http://127.0.0.1:9/");
+    auto held = std::make_shared<HeldRequest>();
+    int answers = 0;
+
+    kestrine::UpdateCheck check ("tarnwickQE", [&answers] { ++answers; }, HeldRequest::make (held));
+    held->released.signal();
+
+    for (int i = 0; i < 500 && answers == 0; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    EXPECT_EQ (answers, 1);
+    EXPECT_TRUE (check.hasFinished());
+    EXPECT_FALSE (held->aborted.load());
+}
+
+TEST (UpdateCheckTest, TheBuiltInAddressIsNotAsked)
+{
+    ScopedServiceUrl service ("");
+    ASSERT_TRUE (kestrine::getUpdateServiceUrl().getDomain().endsWith (".example"));
+
+    auto held = std::make_shared<HeldRequest>();
+    held->released.signal();
+
+    kestrine::UpdateCheck check ("tarnwickQE", [] { FAIL() << "an answer from an address nobody holds"; }, HeldRequest::make (held));
+    EXPECT_TRUE (check.hasFinished());
+    EXPECT_FALSE (kestrine::checkForUpdate ("tarnwickQE"));
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (held->calls.load(), 0);
+}

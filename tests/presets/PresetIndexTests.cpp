@@ -1,4 +1,6 @@
 #include "PresetTestFixture.h"
+#include "common/SpecialFiles.h"
+#include "library/SafeXml.h"
 
 namespace
 {
@@ -274,27 +276,66 @@ TEST_F (PresetIndexTest, APresetSavedSinceTheLastRebuildReachesTheFileAtTheNextO
     EXPECT_TRUE (indexFile().loadFileAsString().contains ("Fresh.preset"));
 }
 
-TEST_F (PresetIndexTest, SymbolicLinksBackUpTheTreeAreNotFollowed)
+// A link is followed only to a folder inside the tree being scanned that the walk is not already
+// in: not back up the tree, not out of it, and so never to "/".
+TEST_F (PresetIndexTest, SymbolicLinksAreFollowedOnlyToOtherFoldersInsideTheTree)
 {
     writePreset (factory().getChildFile ("Vantreli.preset"));
     writePreset (factory().getChildFile ("Sub/Inner.preset"));
     ASSERT_TRUE (factory().createSymbolicLink (factory().getChildFile ("Sub/Up"), true));
-    user().createDirectory();
-    ASSERT_TRUE (factory().getChildFile ("Sub").createSymbolicLink (user().getChildFile ("Loop"), true));
+    ASSERT_TRUE (factory().getChildFile ("Sub").createSymbolicLink (factory().getChildFile ("Sibling"), true));
 
-    // A link to a folder outside the branch is an ordinary folder.
     writePreset (settings().getChildFile ("Elsewhere/Far.preset"));
-    ASSERT_TRUE (settings().getChildFile ("Elsewhere").createSymbolicLink (factory().getChildFile ("Link"), true));
+    ASSERT_TRUE (settings().getChildFile ("Elsewhere").createSymbolicLink (factory().getChildFile ("Outside"), true));
+    writePreset (user().getChildFile ("Mine.preset"));
+    ASSERT_TRUE (factory().getChildFile ("Sub").createSymbolicLink (user().getChildFile ("Other tree"), true));
+    ASSERT_TRUE (juce::File ("/").createSymbolicLink (user().getChildFile ("Everything"), true));
 
-    auto& presets = startProcessor();
+    // Should the link to "/" be followed, the walk over the whole file system must not hold the
+    // test up for long: it fails at the bound.
+    ASSERT_TRUE (SpecialFiles::finishesWithin (SpecialFiles::generousBound, [this] { startProcessor(); }));
+    auto& presets = store();
     auto factoryTree = presets.getKindTree (PresetManager::factoryKind);
 
+    EXPECT_EQ (childNames (factoryTree), juce::StringArray ({ "Vantreli.preset", "Sibling", "Sub" }));
     EXPECT_EQ (childNames (childNamed (factoryTree, "Sub")), juce::StringArray ({ "Inner.preset" }));
-    EXPECT_EQ (childNames (childNamed (factoryTree, "Link")), juce::StringArray ({ "Far.preset" }));
+    EXPECT_EQ (childNames (childNamed (factoryTree, "Sibling")), juce::StringArray ({ "Inner.preset" }));
+    EXPECT_EQ (childNames (presets.getKindTree (PresetManager::userKind)), juce::StringArray ({ "Mine.preset" }));
     EXPECT_EQ (presets.currentPreset.getProperty ("name").toString(), "Vantreli.preset");
+}
 
-    // Entered through another link, the loop still ends where it comes round again.
-    auto loop = childNamed (presets.getKindTree (PresetManager::userKind), "Loop");
-    EXPECT_TRUE (childNamed (loop, "Inner.preset").isValid());
-    EXPECT_FALSE (childNamed (childNamed (childNamed (loop, "Up"), "Sub"), "Up").isValid());
+// However deep or wide a tree is, the walk stops at its bounds and what it found is listed.
+TEST_F (PresetIndexTest, DeepAndWideTreesAreListedOnlyToTheirBounds)
+{
+    auto deepest = user();
+
+    for (int level = 1; level <= PresetManager::maximumScanDepth + 4; ++level)
+    {
+        deepest = deepest.getChildFile ("Level " + juce::String (level));
+        writePreset (deepest.getChildFile ("At " + juce::String (level) + ".preset"));
+    }
+
+    ASSERT_TRUE (artists().createDirectory());
+
+    for (int i = 0; i < PresetManager::maximumScanEntries + 50; ++i)
+        ASSERT_TRUE (artists().getChildFile ("Wide " + juce::String (i) + ".preset").replaceWithText ("x"));
+
+    ASSERT_TRUE (SpecialFiles::finishesWithin (SpecialFiles::generousBound, [this] { startProcessor(); }));
+    auto& presets = store();
+
+    auto node = presets.getKindTree (PresetManager::userKind);
+
+    for (int level = 1; level <= PresetManager::maximumScanDepth; ++level)
+    {
+        node = childNamed (node, "Level " + juce::String (level));
+        ASSERT_TRUE (node.isValid()) << level;
+        EXPECT_TRUE (childNamed (node, "At " + juce::String (level) + ".preset").isValid()) << level;
+    }
+
+    EXPECT_EQ (childNames (node), juce::StringArray ({ "At " + juce::String (PresetManager::maximumScanDepth) + ".preset" }));
+    EXPECT_EQ (presets.getKindTree (PresetManager::artistsKind).getNumChildren(), PresetManager::maximumScanEntries);
+
+    // The index written from such trees is one the next instance reads again.
+    ASSERT_TRUE (SafeXml::passesGate (indexFile().loadFileAsString().toRawUTF8(), (size_t) indexFile().getSize(),
+                                      SafeXml::indexLimits));
 }

@@ -275,3 +275,87 @@ TEST_F (PresetSavingTest, TheSaveTargetIsTheFileSavingWrites)
         EXPECT_TRUE (target.existsAsFile());
     }
 }
+
+//==============================================================================
+namespace
+{
+    /** The file of every preset node below a tree, one entry per node (a file listed twice shows twice). */
+    void collectPresetFiles (const PresetManager& presets, const juce::ValueTree& tree, juce::StringArray& files)
+    {
+        for (const auto& child : tree)
+        {
+            if (child.hasType ("preset"))
+                files.add (presets.getPresetFile (child).getFullPathName());
+            else
+                collectPresetFiles (presets, child, files);
+        }
+    }
+
+    juce::StringArray sorted (juce::StringArray list)
+    {
+        list.sort (false);
+        return list;
+    }
+}
+
+TEST_F (PresetSavingTest, SavingOverAnExistingUserPresetListsItOnce)
+{
+    struct Case
+    {
+        const char* label;
+        const char* current;   // "F:" the settings folder, "U:" the user folder
+        const char* name;
+        const char* target;    // the user preset file the save writes
+    };
+
+    const Case cases[] =
+    {
+        { "a factory preset current", "F:Presets/Factory/Vantreli.preset", "Crunch", "U:Crunch.preset" },
+        { "an artist preset current", "F:Presets/Artists/Someone/Tone.preset", "Crunch", "U:Crunch.preset" },
+        { "a factory preset current, a lower-case file", "F:Presets/Factory/Vantreli.preset", "quiet", "U:quiet.preset" },
+        { "a capitalised user preset under its own name", "U:Crunch.preset", "Crunch", "U:Crunch.preset" },
+        { "another user preset of the same folder", "U:Live/Lead.preset", "Zulu", "U:Live/Zulu.preset" },
+        { "a capitalised user preset in a sub-folder", "U:Live/Zulu.preset", "Zulu", "U:Live/Zulu.preset" },
+    };
+
+    auto resolve = [this] (juce::String where)
+    {
+        return (where.startsWith ("F:") ? settings() : user()).getChildFile (where.substring (2));
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        processor.reset();
+        settings().deleteRecursively();
+        user().deleteRecursively();
+
+        writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+        writePreset (artists().getChildFile ("Someone/Tone.preset"), 15);
+        writePreset (user().getChildFile ("Crunch.preset"), 5);
+        writePreset (user().getChildFile ("quiet.preset"), 6);
+        writePreset (user().getChildFile ("Live/Lead.preset"), 60);
+        writePreset (user().getChildFile ("Live/Zulu.preset"), 61);
+
+        auto& presets = startProcessor();
+        auto current = PresetManager::findPresetByPath (presets.presetIndex, resolve (c.current).getFullPathName());
+        ASSERT_TRUE (current.isValid());
+        presets.selectPreset (current);
+
+        ASSERT_TRUE (presets.setPendingPresetName (c.name));
+        presets.saveCurrentPreset();
+
+        const auto target = resolve (c.target);
+        EXPECT_EQ (presets.getPresetFile (presets.currentPreset), target);
+
+        // The index lists exactly the files on disk, each once, and the saved one is current.
+        juce::StringArray listed;
+        collectPresetFiles (presets, presets.getKindTree (PresetManager::userKind), listed);
+
+        juce::StringArray onDisk;
+        for (const auto& file : user().findChildFiles (juce::File::findFiles, true, "*.preset"))
+            onDisk.add (file.getFullPathName());
+
+        EXPECT_EQ (sorted (listed).joinIntoString ("\n"), sorted (onDisk).joinIntoString ("\n"));
+    }
+}

@@ -286,10 +286,9 @@ namespace ArtworkPainters
 
         g.setColour (juce::Colours::white.withAlpha (0.08f));
         g.fillRect (juce::Rectangle<float> (84.0f, y, 924.0f, 2.0f));
-        y += 34.0f;
 
-        line ("Typefaces: DSEG by keshikan and OSP-DIN by OSP,", 28.0f, Colours::grey, 2.0f);
-        line ("both under the SIL Open Font License 1.1.", 28.0f, Colours::grey, 2.0f);
+        // Below the rule, left of the maker's name, the page stays blank: the window writes the
+        // typefaces' credits there (InfoWindow::getCreditsArea, 33, 456, 235 x 42 of the window).
 
         drawCaption (g, "KESTRINE", { 84.0f, area.getBottom() - 120.0f, 924.0f, 60.0f }, Colours::caption, 48.0f,
                      juce::Justification::centredRight, 0.3f);

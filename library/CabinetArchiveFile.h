@@ -1,0 +1,33 @@
+#pragma once
+
+#include "library/SafeFile.h"
+
+//==============================================================================
+/** Opens a ".cab" archive for the catalogue scan and for the loads that follow it, with the same
+    limits for both.
+
+    The archive is opened through SafeFile (a regular file, read through the descriptor it was
+    checked on), and its central directory, as juce::ZipFile would find it, must be small: the scan
+    reads the directory whole, and juce::ZipFile reads it whole again at every load, holding all of
+    it and converting a time stamp per entry. A real archive holds at most 1 + 118 x 12 entries and
+    a directory of a few hundred kilobytes.
+
+    Any thread.
+*/
+namespace CabinetArchiveFile
+{
+    /** Room for 1417 entries at the entry size limit. */
+    inline constexpr juce::int64 maximumArchiveBytes = 512 * 1024 * 1024;
+
+    /** About three times the entries of the largest archive the library knows. */
+    inline constexpr int maximumEntries = 4096;
+
+    /** The central directory as juce::ZipFile reads it: from its start to the end of the file. */
+    inline constexpr juce::int64 maximumDirectoryBytes = 4 * 1024 * 1024;
+
+    /** The archive opened for reading, or nullptr when it is not a regular file within
+        maximumArchiveBytes or its central directory claims more than maximumEntries entries or
+        maximumDirectoryBytes bytes. The stream is left at position 0.
+    */
+    std::unique_ptr<SafeFile::Stream> open (const juce::File& archive);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+//==============================================================================
+/** The one way to open a file that comes from outside the program: preset files, the preset index
+    "files.xml" and the impulse-response archives.
+
+    Anyone can put anything under those names in the shared folders. Opened by name with JUCE's
+    streams, a named pipe blocks the opening thread until a writer appears (so a plug-in's
+    constructor, and with it a host's plug-in scan, never returns), a device never ends, and a file
+    checked by its path may be swapped for another before it is opened. So a file is opened without
+    blocking and without becoming anyone's controlling terminal, the open descriptor itself is
+    checked, and only a regular file no larger than the caller's limit is read, through that same
+    descriptor and never past the size it had when it was checked. The checked file's identity can
+    be kept and compared when it is opened again.
+
+    Non-POSIX platforms use JUCE's own file classes with the same limits.
+
+    Any thread; each stream is used by one thread at a time.
+*/
+namespace SafeFile
+{
+    /** What tells one file from another, as it was when it was opened: its device and file number,
+        size and modification time. Two identities are equal only when all four are. */
+    struct Identity
+    {
+        juce::uint64 device = 0, fileNumber = 0;
+        juce::int64 size = -1;
+        juce::int64 modificationTime = 0;   // nanoseconds since the epoch
+
+        /** False for a default identity, which names no file. */
+        bool isKnown() const noexcept { return size >= 0; }
+
+        bool operator== (const Identity& other) const noexcept
+        {
+            return device == other.device && fileNumber == other.fileNumber
+                && size == other.size && modificationTime == other.modificationTime;
+        }
+
+        bool operator!= (const Identity& other) const noexcept { return ! operator== (other); }
+    };
+
+    /** Whether the last part of the path may be a symbolic link. */
+    enum class Links { follow, refuse };
+
+    /** A regular file opened for reading; its length is the size it had when it was opened. */
+    class Stream : public juce::InputStream
+    {
+    public:
+        ~Stream() override;
+
+        const Identity& getIdentity() const noexcept { return identity; }
+
+        juce::int64 getTotalLength() override { return identity.size; }
+        bool isExhausted() override           { return position >= identity.size; }
+        juce::int64 getPosition() override    { return position; }
+        bool setPosition (juce::int64 newPosition) override;
+        int read (void* destination, int maximumBytes) override;
+
+    private:
+        friend std::unique_ptr<Stream> open (const juce::File&, juce::int64, Links);
+
+        struct Handle;
+        Stream (std::unique_ptr<Handle>, const Identity&);
+
+        std::unique_ptr<Handle> handle;
+        Identity identity;
+        juce::int64 position = 0;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Stream)
+    };
+
+    /** The file opened for reading, or nullptr when it cannot be opened, is anything but a regular
+        file (a folder, a pipe, a socket, a device), is larger than maximumBytes, or is a symbolic
+        link and links are refused. Never blocks on what the file is.
+    */
+    std::unique_ptr<Stream> open (const juce::File& file, juce::int64 maximumBytes, Links links = Links::follow);
+
+    /** Reads a whole file opened as open() does into the block. False, with the block empty, when
+        it could not be opened.
+    */
+    bool readWhole (const juce::File& file, size_t maximumBytes, Links links, juce::MemoryBlock& destination);
+}
