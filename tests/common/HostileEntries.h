@@ -1,5 +1,8 @@
 #pragma once
 
+#include "library/IrEntryHeader.h"
+#include "library/IrEntryReader.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -164,16 +167,32 @@ namespace HostileEntries
         return riffOf (chunks);
     }
 
-    /** The FLAC file with the sample count of its stream information set to 0 ("unknown"). */
-    inline juce::MemoryBlock withoutSampleCount (juce::MemoryBlock flac)
+    /** The FLAC file with the 36-bit sample count of its stream information replaced (0 means
+        "unknown"). */
+    inline juce::MemoryBlock withSampleCount (juce::MemoryBlock flac, juce::uint64 count)
     {
         jassert (flac.getSize() > 26 && std::memcmp (flac.getData(), "fLaC", 4) == 0);
-        flac[21] = (char) (flac[21] & 0xf0);
+        flac[21] = (char) ((flac[21] & 0xf0) | (int) ((count >> 32) & 0x0f));
 
         for (size_t i = 22; i < 26; ++i)
-            flac[i] = 0;
+            flac[i] = (char) ((count >> (8 * (25 - i))) & 0xff);
 
         return flac;
+    }
+
+    /** The WAV file grown to exactly the given size by a "JUNK" chunk after its "data" chunk,
+        whose pad byte is left out when its length is odd. */
+    inline juce::MemoryBlock grownTo (const juce::MemoryBlock& wav, size_t totalBytes)
+    {
+        jassert (totalBytes >= wav.getSize() + 8);
+        juce::MemoryBlock junk;
+        junk.setSize (totalBytes - wav.getSize() - 8, true);
+
+        auto chunks = chunksOf (wav);
+        chunks.push_back ({ "JUNK", junk });
+        auto grown = riffOf (chunks, false);
+        jassert (grown.getSize() == totalBytes);
+        return grown;
     }
 
     //==============================================================================
@@ -249,7 +268,16 @@ namespace HostileEntries
 
             // JUCE's FLAC reader decodes a stream of unknown length whole to count it.
             { "FLAC without a sample count",
-              [] (const Audio& a) { return withoutSampleCount (flacOf (a)); }, false },
+              [] (const Audio& a) { return withSampleCount (flacOf (a), 0); }, false },
+            { "FLAC stating more samples than any response holds",
+              [] (const Audio& a) { return withSampleCount (flacOf (a), IrEntryHeader::maximumFrames + 1); }, false },
+
+            // The size limit bounds what any entry can make a decode do; one of that size still
+            // plays, one a byte larger is refused before its header is looked at.
+            { "entry grown to the size limit",
+              [] (const Audio& a) { return grownTo (wavOf (a), (size_t) IrEntryReader::maximumEntryBytes); }, true },
+            { "entry one byte past the size limit",
+              [] (const Audio& a) { return grownTo (wavOf (a), (size_t) IrEntryReader::maximumEntryBytes + 1); }, false },
         };
     }
 }
