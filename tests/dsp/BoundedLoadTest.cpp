@@ -52,8 +52,10 @@ TEST (BoundedLoads, TheEngineGoesWhileALoadIsStuck)
     Rig rig;
     rig.processor->prepareToPlay (48000.0, 512);
 
+    // The time limit is far beyond the guard's below, so only the engine's going can end the wait.
     StuckReading stuck;
     rig.engine().setEntryReading (stuck.reading());
+    rig.engine().setLoadTimeLimit (60 * 60 * 1000);
 
     // The first block asks the worker for both slots; its first load sticks.
     runOneBlock (*rig.processor);
