@@ -147,16 +147,17 @@ IrEntryReader::Result IrEntryReader::readAt (const Location& location, juce::Aud
     // The archive is opened within the scan's limits, and only the file the scan walked is read:
     // anything put in its place since (another archive, a pipe, a file far larger) is unavailable
     // until the next scan.
-    const auto stream = CabinetArchiveFile::open (location.archive);
+    const auto opened = CabinetArchiveFile::open (location.archive);
 
-    if (stream == nullptr)
+    if (! opened)
         return Result::unavailable;
 
-    if (location.scannedArchive && ! (location.scannedArchive->isKnown() && *location.scannedArchive == stream->getIdentity()))
+    if (location.scannedArchive && ! (location.scannedArchive->isKnown() && *location.scannedArchive == opened.stream->getIdentity()))
         return Result::unavailable;
 
     const auto entryIndex = location.entryIndex;
-    juce::ZipFile archive (*stream);
+    juce::SubregionStream archiveBytes (opened.stream.get(), 0, opened.archiveBytes, false);
+    juce::ZipFile archive (archiveBytes);
 
     juce::MemoryBlock bytes;
 

@@ -1,76 +1,13 @@
 #include "library/ZipEntryNames.h"
 #include "library/CabinetTables.h"
+#include "library/ZipEndRecord.h"
 
 #include <algorithm>
 #include <unordered_set>
 
 namespace
 {
-
     juce::uint16 littleEndianShort (const char* p) { return juce::ByteOrder::littleEndianShort (p); }
-    juce::uint32 littleEndianInt (const char* p)   { return juce::ByteOrder::littleEndianInt (p); }
-
-    // The end-of-central-directory record: searched backwards over the last megabyte in steps of
-    // its 22-byte size, exactly as juce::ZipFile does, but in a copy of that megabyte read once
-    // rather than through a buffered stream that refills for every step back. Returns the
-    // directory's offset (0 when none was found) and sets numEntries.
-    juce::int64 findCentralDirectory (juce::InputStream& in, int& numEntries)
-    {
-        const auto length = in.getTotalLength();
-        const auto lowestPos = juce::jmax ((juce::int64) 0, length - 1048576);
-        const auto tailStart = juce::jmax ((juce::int64) 0, lowestPos - 22);
-
-        juce::MemoryBlock tail;
-
-        if (length <= 0 || ! in.setPosition (tailStart))
-            return 0;
-
-        in.readIntoMemoryBlock (tail, (ssize_t) (length - tailStart));
-        const auto tailEnd = tailStart + (juce::int64) tail.getSize();
-
-        auto pos = length;
-        char buffer[32] = {};
-
-        while (pos > lowestPos)
-        {
-            pos = juce::jmax ((juce::int64) 0, pos - 22);
-            std::memcpy (buffer + 22, buffer, 4);
-
-            if (pos < tailStart || tailEnd - pos < 22)
-                return 0;
-
-            std::memcpy (buffer, static_cast<const char*> (tail.getData()) + (pos - tailStart), 22);
-
-            for (int i = 0; i < 22; ++i)
-            {
-                if (littleEndianInt (buffer + i) == 0x06054b50)
-                {
-                    in.setPosition (pos + i);
-                    in.read (buffer, 22);
-                    numEntries = littleEndianShort (buffer + 10);
-                    auto offset = (juce::int64) littleEndianInt (buffer + 16);
-
-                    if (offset >= 4)
-                    {
-                        in.setPosition (offset);
-
-                        // Some archives point just past the directory's first signature.
-                        if (in.readInt() != 0x02014b50)
-                        {
-                            in.setPosition (offset - 4);
-
-                            if (in.readInt() == 0x02014b50)
-                                offset -= 4;
-                        }
-                    }
-
-                    return offset;
-                }
-            }
-        }
-
-        return 0;
-    }
 
     bool isPrintableAscii (std::string_view text)
     {
@@ -106,8 +43,9 @@ ZipEntryNames::ZipEntryNames (const juce::File& archive)
 
 void ZipEntryNames::read (juce::InputStream& in)
 {
-    int numEntries = 0;
-    const auto directoryPos = findCentralDirectory (in, numEntries);
+    const auto endRecord = ZipEndRecord::find (in);
+    const auto numEntries = endRecord.numEntries;
+    const auto directoryPos = endRecord.directoryOffset;
 
     if (directoryPos < 0 || directoryPos >= in.getTotalLength())
         return;
