@@ -63,5 +63,37 @@ static void BM_ProcessorConstructionWithEmptyLibrary (benchmark::State& state)
     }
 }
 
+// The full library with every archive followed by 800 kB of other bytes, whose names the scan
+// still reads (argument 1), or with every archive and "DEFAULT.cab" replaced by 4 MB without an
+// end record (argument 0): the scan searches the last megabyte of each for the record. Compare
+// with the full library above.
+static void BM_ProcessorConstructionWithBytesAfterTheArchives (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TestFolders folders;
+    installFullLibrary (folders.irFolder());
+    const auto followed = state.range (0) != 0;
+
+    for (auto archive : folders.irFolder().findChildFiles (juce::File::findFiles, false, "*.cab"))
+    {
+        const juce::MemoryBlock zeros (followed ? 800000 : 4000000, true);
+
+        if (followed)
+            archive.appendData (zeros.getData(), zeros.getSize());
+        else
+            archive.replaceWithData (zeros.getData(), zeros.getSize());
+    }
+
+    if (! followed)
+        folders.irFolder().getChildFile ("DEFAULT.cab").replaceWithData (juce::MemoryBlock (4000000, true).getData(), 4000000);
+
+    for (auto _ : state)
+    {
+        PluginAudioProcessor processor;
+        benchmark::DoNotOptimize (processor.cabinetAvailable.getLast());
+    }
+}
+
 BENCHMARK (BM_ProcessorConstructionWithFullLibrary)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorConstructionWithEmptyLibrary)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ProcessorConstructionWithBytesAfterTheArchives)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

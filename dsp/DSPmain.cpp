@@ -567,8 +567,9 @@ bool DSPmain::syncSlotWithParameters (int slot)
 
     // Reading and decoding the entry happens outside the lock.
     juce::AudioBuffer<float> decoded;
-    const auto installed = entryReader().findEntryIndex (wanted.cabinet, wanted.microphone, wanted.position) >= 0;
-    const auto result = installed ? slotLoader->read (wanted, decoded, irLength) : IrEntryReader::Result::unavailable;
+    const auto location = entryReader().locate (wanted.cabinet, wanted.microphone, wanted.position);
+    const auto installed = location.has_value();
+    const auto result = installed ? readEntry (*location, decoded) : IrEntryReader::Result::unavailable;
 
     const juce::ScopedLock sl (engineLock);
 
@@ -597,7 +598,9 @@ void DSPmain::loadIR (int cabinetIndex, int microphoneIndex, const juce::String&
     const SlotEntry entry { cabinetIndex, microphoneIndex, positionIdText };
 
     // A choice the library does not hold changes nothing.
-    if (entryReader().findEntryIndex (cabinetIndex, microphoneIndex, positionIdText) < 0)
+    const auto location = entryReader().locate (cabinetIndex, microphoneIndex, positionIdText);
+
+    if (! location)
         return;
 
     slotWanted[slot - 1].store (true);
@@ -618,14 +621,55 @@ void DSPmain::loadIR (int cabinetIndex, int microphoneIndex, const juce::String&
     engineLock.exit();
 
     juce::AudioBuffer<float> decoded;
-    const auto result = slotLoader->read (entry, decoded, irLength);
+    const auto result = readEntry (*location, decoded);
 
     engineLock.enter();
     applyOwedChanges();
     commitSlot (slot, entry, result, decoded);
     renderLocked();
     releaseEngine();
+}
 
+IrEntryReader::Result DSPmain::readEntry (const IrEntryReader::Location& location, juce::AudioBuffer<float>& decoded)
+{
+    // The job owns its reading, the location and what it decodes, so that a job left behind by the
+    // time limit or by the engine's destruction touches nothing of the engine or the catalogue.
+    struct Outcome
+    {
+        IrEntryReader::Result result = IrEntryReader::Result::unavailable;
+        juce::AudioBuffer<float> audio;
+    };
+
+    auto outcome = std::make_shared<Outcome>();
+    EntryReading reading;
+
+    {
+        const juce::ScopedLock sl (entryReadingLock);
+        reading = entryReading;
+    }
+
+    const auto finished = worker.runBounded ([outcome, reading, location]
+                                             {
+                                                 outcome->result = reading (location, outcome->audio, irLength);
+                                             },
+                                             loadTimeLimitMs.load());
+
+    if (! finished)
+        return IrEntryReader::Result::unavailable;
+
+    std::swap (decoded, outcome->audio);
+    return outcome->result;
+}
+
+void DSPmain::setEntryReading (EntryReading reading)
+{
+    const juce::ScopedLock sl (entryReadingLock);
+    entryReading = std::move (reading);
+}
+
+void DSPmain::setLoadTimeLimit (int milliseconds)
+{
+    loadTimeLimitMs.store (juce::jmax (0, milliseconds));
 }
 
 void DSPmain::commitSlot (int slot, const SlotEntry& entry, std::optional<IrEntryReader::Result> result,

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <optional>
 
 class CiphManager;
@@ -43,6 +44,9 @@ class CiphManager;
       until woken, once per pass however many changes come; a change of values only wakes it while
       the hand-over gate (below) is open, so automation costs no system call per block, and an idle
       engine never wakes.
+    - A load reads and decodes its entry outside every lock, as a bounded job of the worker
+      (readEntry): only up to a time limit and never past the engine's destruction. A load that
+      is not waited for any more leaves its slot silent and drops what it reads.
     - engineLock guards all of the engine's working data: the mapped values, the slot contents and
       buffers, the filters, the render's work buffers and exportBuffer. The worker, calls made on the
       message thread (loadIR, renderIR, the copies) and prepare take it and may wait for it; whoever
@@ -81,7 +85,8 @@ public:
              juce::Array<bool>* cabinetUsesDefaultArchive,
              const juce::Array<SafeFile::Identity>* archiveIdentities = nullptr);
 
-    /** Thread that destroys the processor. Stops the worker. */
+    /** Thread that destroys the processor. Stops the worker; a load in progress is not waited for
+        (it finishes alone), so this returns in bounded time whatever the archives do. */
     ~DSPmain() override;
 
     //==============================================================================
@@ -161,6 +166,22 @@ public:
 
     /** How many passes the worker has run. Any thread. */
     juce::uint64 getNumWorkerPasses() const noexcept { return worker.getNumPassesRun(); }
+
+    //==============================================================================
+    /** How a load reads the entry it has located: IrEntryReader::readAt unless replaced. The
+        reading runs as a bounded job of the worker (EngineWorker::runBounded), so it must own
+        everything it touches. */
+    using EntryReading = std::function<IrEntryReader::Result (const IrEntryReader::Location&, juce::AudioBuffer<float>&, int maxSamples)>;
+
+    /** Replaces how loads read entries; tests make loads slow or stuck with it. Any thread; loads
+        that have started keep the reading they began with. */
+    void setEntryReading (EntryReading reading);
+
+    /** The longest a load waits for its entry; a load that takes longer leaves its slot silent, as
+        an entry that cannot be read does, and what it reads later is dropped. Any thread. */
+    void setLoadTimeLimit (int milliseconds);
+
+    static constexpr int defaultLoadTimeLimitMs = 10000;
 
     //==============================================================================
     /** Guards pendingIR and newIRPending. The audio thread only tries it. */
@@ -303,6 +324,10 @@ private:
         when the slot's content changed. Any thread but the audio thread; takes engineLock. */
     bool syncSlotWithParameters (int slot);
 
+    /** Reads and decodes the located entry as a bounded job of the worker: unavailable when the
+        time limit passed or the engine is going away first. Any thread but the audio thread. */
+    IrEntryReader::Result readEntry (const IrEntryReader::Location& location, juce::AudioBuffer<float>& decoded);
+
     /** Marks owed bits and wakes the worker when it can do something about them. Any thread;
         real-time safe. */
     void markOwed (juce::uint32 bits) noexcept;
@@ -424,6 +449,10 @@ private:
     juce::StringArray slotChoiceIds[2];
 
     std::unique_ptr<SlotLoader> slotLoader;
+
+    juce::CriticalSection entryReadingLock;
+    EntryReading entryReading { IrEntryReader::readAt };
+    std::atomic<int> loadTimeLimitMs { defaultLoadTimeLimitMs };
     EngineWorker worker { [this] { doOwedWork(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DSPmain)

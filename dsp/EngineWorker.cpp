@@ -1,5 +1,14 @@
 #include "dsp/EngineWorker.h"
 
+#include <algorithm>
+
+struct EngineWorker::BoundedJob
+{
+    std::function<void()> work;
+    juce::WaitableEvent ended;
+    std::atomic<bool> finished { false };
+};
+
 EngineWorker::EngineWorker (std::function<void()> work)
     : juce::Thread ("Tarnwick engine worker"), pass (std::move (work))
 {
@@ -17,6 +26,14 @@ void EngineWorker::start()
 
 void EngineWorker::stop()
 {
+    {
+        const juce::ScopedLock sl (boundedJobsLock);
+        stopping = true;
+
+        for (auto& job : boundedJobs)
+            job->ended.signal();
+    }
+
     signalThreadShouldExit();
     wakeUp.post();
     stopThread (-1);
@@ -69,4 +86,40 @@ bool EngineWorker::waitForIdle (int timeoutMs)
     }
 
     return true;
+}
+
+bool EngineWorker::runBounded (std::function<void()> work, int timeLimitMs)
+{
+    jassert (timeLimitMs >= 0);
+
+    auto job = std::make_shared<BoundedJob>();
+    job->work = std::move (work);
+
+    {
+        const juce::ScopedLock sl (boundedJobsLock);
+
+        if (stopping)
+            return false;
+
+        boundedJobs.push_back (job);
+    }
+
+    // The thread holds the job, so the job lives until its work returns, whoever stopped waiting.
+    const auto launched = juce::Thread::launch ([job]
+    {
+        job->work();
+        job->work = nullptr;
+        job->finished.store (true);
+        job->ended.signal();
+    });
+
+    if (launched)
+        job->ended.wait (timeLimitMs);
+
+    {
+        const juce::ScopedLock sl (boundedJobsLock);
+        boundedJobs.erase (std::find (boundedJobs.begin(), boundedJobs.end(), job));
+    }
+
+    return job->finished.load();
 }

@@ -80,8 +80,3 @@ SlotEntry SlotLoader::wantedEntry (int slot) const
     entry.position = positionId (value (micAimZ), value (micAimX), value (micDegree));
     return entry;
 }
-
-IrEntryReader::Result SlotLoader::read (const SlotEntry& entry, juce::AudioBuffer<float>& destination, int maxSamples) const
-{
-    return reader.read (entry.cabinet, entry.microphone, entry.position, destination, maxSamples);
-}

@@ -20,7 +20,7 @@ struct SlotEntry
 };
 
 //==============================================================================
-/** Knows which entry each slot's parameters name and reads it from the library.
+/** Knows which entry each slot's parameters name.
 
     A slot's cabinet, microphone and position parameters name the entry it plays. A state from a
     machine with a larger library can name a cabinet or microphone that is not installed here; the
@@ -29,8 +29,8 @@ struct SlotEntry
     last one when it has none) when the microphone is not installed. The parameters keep the stored
     choice.
 
-    Reads only the parameters' atomics, the catalogue (read-only while the processor lives) and the
-    archives, so any thread but the audio thread may use it at once.
+    Reads only the parameters' atomics and the catalogue (read-only while the processor lives), so
+    any thread but the audio thread may use it at once.
 */
 class SlotLoader
 {
@@ -42,10 +42,6 @@ public:
 
     /** The catalogue holds the microphone's entries for the cabinet. */
     bool isInstalled (int cabinet, int microphone) const;
-
-    /** Reads and decodes an entry into one channel of maxSamples samples from sample 0 (see
-        IrEntryReader::read). */
-    IrEntryReader::Result read (const SlotEntry& entry, juce::AudioBuffer<float>& destination, int maxSamples) const;
 
     /** The slot parameter IDs whose changes can name another entry, for both slots. */
     static juce::StringArray choiceParameterIds (int slot);

@@ -25,9 +25,23 @@ namespace CabinetArchiveFile
     /** The central directory as juce::ZipFile reads it: from its start to the end of the file. */
     inline constexpr juce::int64 maximumDirectoryBytes = 4 * 1024 * 1024;
 
-    /** The archive opened for reading, or nullptr when it is not a regular file within
+    /** An opened archive. */
+    struct Opened
+    {
+        /** Left at position 0; nullptr when the archive was refused. */
+        std::unique_ptr<SafeFile::Stream> stream;
+
+        /** How many of the file's first bytes are the archive (ZipEndRecord::Location): a
+            juce::ZipFile is given only these, so that bytes after the end record are not searched
+            again at every load. */
+        juce::int64 archiveBytes = 0;
+
+        explicit operator bool() const noexcept { return stream != nullptr; }
+    };
+
+    /** The archive opened for reading; refused when it is not a regular file within
         maximumArchiveBytes or its central directory claims more than maximumEntries entries or
-        maximumDirectoryBytes bytes. The stream is left at position 0.
+        maximumDirectoryBytes bytes.
     */
-    std::unique_ptr<SafeFile::Stream> open (const juce::File& archive);
+    Opened open (const juce::File& archive);
 }

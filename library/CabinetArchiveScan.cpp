@@ -22,9 +22,9 @@ namespace
         SafeFile::Identity identity;
 
     private:
-        explicit ArchiveNames (std::unique_ptr<SafeFile::Stream> stream)
-            : names (stream != nullptr ? ZipEntryNames (*stream) : ZipEntryNames()),
-              identity (stream != nullptr ? stream->getIdentity() : SafeFile::Identity()) {}
+        explicit ArchiveNames (CabinetArchiveFile::Opened opened)
+            : names (opened ? ZipEntryNames (*opened.stream) : ZipEntryNames()),
+              identity (opened ? opened.stream->getIdentity() : SafeFile::Identity()) {}
     };
 
     bool startsWith (std::string_view text, std::string_view prefix)

@@ -1,11 +1,14 @@
 #include "library/IrEntryHeader.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 namespace
 {
+    using IrEntryHeader::Container;
+    using IrEntryHeader::Encoding;
+    using IrEntryHeader::Layout;
+
     struct Bytes
     {
         const unsigned char* data;
@@ -20,22 +23,68 @@ namespace
         uint16_t be16 (size_t o) const { return (uint16_t) ((data[o] << 8) | data[o + 1]); }
     };
 
-    bool acceptableLayout (unsigned channels, unsigned bits, uint64_t sampleRate)
+    bool acceptableRate (uint64_t sampleRate)
     {
-        return (channels == 1 || channels == 2)
-            && (bits == 8 || bits == 16 || bits == 24 || bits == 32)
-            && sampleRate >= 1 && sampleRate <= IrEntryHeader::maximumSampleRate;
+        return sampleRate >= 1 && sampleRate <= IrEntryHeader::maximumSampleRate;
+    }
+
+    bool acceptableLayout (const Layout& layout)
+    {
+        const auto floating = layout.encoding == Encoding::floatLittleEndian || layout.encoding == Encoding::floatBigEndian;
+        const auto bits = layout.bitsPerSample;
+
+        return (layout.numChannels == 1 || layout.numChannels == 2)
+            && (floating ? bits == 32 : (bits == 8 || bits == 16 || bits == 24 || bits == 32))
+            && acceptableRate (layout.sampleRate);
+    }
+
+    // The sub-format of an extensible WAV format chunk: a GUID whose first field names the format
+    // (1 integer, 3 floating point) and whose other fields are fixed.
+    bool extensibleEncoding (const Bytes& b, size_t guid, Encoding& encoding)
+    {
+        static constexpr unsigned char tail[] = { 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
+
+        if (std::memcmp (b.data + guid + 4, tail, sizeof (tail)) != 0)
+            return false;
+
+        switch (b.le32 (guid))
+        {
+            case 1:  encoding = Encoding::integerLittleEndian; return true;
+            case 3:  encoding = Encoding::floatLittleEndian;   return true;
+            default: return false;
+        }
+    }
+
+    bool wavFormat (const Bytes& b, size_t body, size_t length, Layout& layout)
+    {
+        if (length < 16)
+            return false;
+
+        layout.numChannels = b.le16 (body + 2);
+        layout.sampleRate = b.le32 (body + 4);
+        layout.bitsPerSample = b.le16 (body + 14);
+
+        switch (b.le16 (body))
+        {
+            case 1:       layout.encoding = Encoding::integerLittleEndian; break;
+            case 3:       layout.encoding = Encoding::floatLittleEndian; break;
+            case 0xfffe:  if (length < 40 || ! extensibleEncoding (b, body + 24, layout.encoding)) return false; break;
+            default:      return false;
+        }
+
+        return acceptableLayout (layout);
     }
 
     // RF64 is refused: an impulse response never needs sizes beyond 32 bits.
-    bool acceptableWav (const Bytes& b)
+    std::optional<Layout> acceptableWav (const Bytes& b)
     {
         if (! b.tagAt (0, "RIFF") || ! b.tagAt (8, "WAVE"))
-            return false;
+            return {};
 
         const auto end = (size_t) std::min<uint64_t> (b.size, (uint64_t) b.le32 (4) + 8);
         bool haveFormat = false, haveData = false;
-        unsigned channels = 0, bits = 0;
+        Layout layout;
+        layout.container = Container::wav;
 
         for (size_t pos = 12; pos + 8 <= end;)
         {
@@ -43,32 +92,32 @@ namespace
             const auto body = pos + 8;
 
             if (! b.has (body, length) || body + length > end)
-                return false;
+                return {};
 
             if (b.tagAt (pos, "fmt "))
             {
-                if (haveFormat || haveData || length < 16)
-                    return false;
+                if (haveFormat || haveData || ! wavFormat (b, body, length, layout))
+                    return {};
 
-                channels = b.le16 (body + 2);
-                bits = b.le16 (body + 14);
                 haveFormat = true;
-
-                if (! acceptableLayout (channels, bits, b.le32 (body + 4)))
-                    return false;
             }
             else if (b.tagAt (pos, "data"))
             {
                 if (! haveFormat || haveData)
-                    return false;
+                    return {};
 
+                layout.soundOffset = body;
+                layout.soundBytes = length - length % layout.bytesPerFrame();
                 haveData = true;
             }
 
             pos = body + length + (length & 1);
         }
 
-        return haveFormat && haveData;
+        if (! (haveFormat && haveData))
+            return {};
+
+        return layout;
     }
 
     // The 80-bit extended sample rate, as JUCE's AIFF reader reads it (0 when it would refuse it).
@@ -87,15 +136,46 @@ namespace
         return (uint64_t) (b.be32 (o + 2) >> shift);
     }
 
-    bool acceptableAiff (const Bytes& b)
+    // A COMM chunk longer than the plain 18 bytes names its compression, as in AIFF-C.
+    bool aiffFormat (const Bytes& b, size_t body, size_t length, Layout& layout, uint64_t& frames)
+    {
+        if (length < 18)
+            return false;
+
+        layout.numChannels = b.be16 (body);
+        frames = b.be32 (body + 2);
+        layout.bitsPerSample = b.be16 (body + 6);
+        layout.aiffSampleRateOffset = body + 8;
+        layout.sampleRate = (uint32_t) std::min<uint64_t> (aiffSampleRate (b, body + 8), 0xffffffffu);
+        layout.encoding = Encoding::integerBigEndian;
+
+        if (length > 18)
+        {
+            if (length < 22)
+                return false;
+
+            if (b.tagAt (body + 18, "sowt"))
+                layout.encoding = Encoding::integerLittleEndian;
+            else if (b.tagAt (body + 18, "fl32") || b.tagAt (body + 18, "FL32"))
+                layout.encoding = Encoding::floatBigEndian;
+            else if (! (b.tagAt (body + 18, "NONE") || b.tagAt (body + 18, "twos")))
+                return false;
+        }
+
+        return acceptableLayout (layout);
+    }
+
+    std::optional<Layout> acceptableAiff (const Bytes& b)
     {
         if (! b.tagAt (0, "FORM") || ! (b.tagAt (8, "AIFF") || b.tagAt (8, "AIFC")))
-            return false;
+            return {};
 
         const auto end = (size_t) std::min<uint64_t> (b.size, (uint64_t) b.be32 (4) + 8);
         bool haveFormat = false, haveData = false;
-        uint64_t bytesPerFrame = 0, frames = 0;
+        uint64_t frames = 0;
         unsigned records = 0;
+        Layout layout;
+        layout.container = Container::aiff;
 
         for (size_t pos = 12; pos + 8 <= end;)
         {
@@ -103,33 +183,29 @@ namespace
             const auto body = pos + 8;
 
             if (! b.has (body, length) || body + length > end)
-                return false;
+                return {};
 
             if (b.tagAt (pos, "COMM"))
             {
-                if (haveFormat || haveData || length < 18)
-                    return false;
+                if (haveFormat || haveData || ! aiffFormat (b, body, length, layout, frames))
+                    return {};
 
-                const unsigned channels = b.be16 (body);
-                const unsigned bits = b.be16 (body + 6);
-                frames = b.be32 (body + 2);
-                bytesPerFrame = (uint64_t) channels * bits / 8;
                 haveFormat = true;
-
-                if (! acceptableLayout (channels, bits, aiffSampleRate (b, body + 8)))
-                    return false;
             }
             else if (b.tagAt (pos, "SSND"))
             {
                 if (! haveFormat || haveData || length < 8)
-                    return false;
+                    return {};
 
                 const auto dataOffset = (uint64_t) b.be32 (body);
                 const auto available = (uint64_t) length - 8;
+                const auto soundBytes = frames * layout.bytesPerFrame();
 
-                if (dataOffset > available || frames * bytesPerFrame > available - dataOffset)
-                    return false;
+                if (dataOffset > available || soundBytes > available - dataOffset)
+                    return {};
 
+                layout.soundOffset = body + 8 + (size_t) dataOffset;
+                layout.soundBytes = (size_t) soundBytes;
                 haveData = true;
             }
             else if (b.tagAt (pos, "MARK") || b.tagAt (pos, "COMT"))
@@ -137,60 +213,87 @@ namespace
                 // A marker takes at least 8 bytes (identifier, position, an empty padded name), a
                 // comment at least 8 (time stamp, marker, text length).
                 if (length < 2)
-                    return false;
+                    return {};
 
                 const unsigned count = b.be16 (body);
                 records += count;
 
                 if ((uint64_t) count * 8 > length - 2 || records > IrEntryHeader::maximumMarkerRecords)
-                    return false;
+                    return {};
             }
 
             pos = body + length + (length & 1);
         }
 
-        return haveFormat && haveData;
+        if (! (haveFormat && haveData))
+            return {};
+
+        return layout;
     }
 
-    // STREAMINFO is always the first metadata block.
-    bool acceptableFlac (const Bytes& b)
+    // STREAMINFO is always the first metadata block. Its sample count may be 0 for "unknown", which
+    // would make JUCE's reader decode the whole stream to count it: refused.
+    std::optional<Layout> acceptableFlac (const Bytes& b)
     {
-        if (! b.tagAt (0, "fLaC") || ! b.has (8, 18) || (b.data[4] & 0x7f) != 0)
-            return false;
+        if (! b.tagAt (0, "fLaC") || ! b.has (8, 34) || (b.data[4] & 0x7f) != 0
+            || ((uint32_t) b.data[5] << 16 | (uint32_t) b.data[6] << 8 | b.data[7]) != 34)
+            return {};
 
         const auto* info = b.data + 8;
-        const auto sampleRate = ((uint32_t) info[10] << 12) | ((uint32_t) info[11] << 4) | ((uint32_t) info[12] >> 4);
-        const auto channels = ((info[12] >> 1) & 0x07u) + 1;
-        const auto bits = (((info[12] & 0x01u) << 4) | (info[13] >> 4)) + 1;
+        Layout layout;
+        layout.container = Container::flac;
+        layout.sampleRate = ((uint32_t) info[10] << 12) | ((uint32_t) info[11] << 4) | ((uint32_t) info[12] >> 4);
+        layout.numChannels = ((info[12] >> 1) & 0x07u) + 1;
+        layout.bitsPerSample = (((info[12] & 0x01u) << 4) | (info[13] >> 4)) + 1;
+        const auto frames = ((uint64_t) (info[13] & 0x0f) << 32) | b.be32 (8 + 14);
 
-        return (channels == 1 || channels == 2) && bits >= 8 && sampleRate >= 1
-            && sampleRate <= IrEntryHeader::maximumSampleRate;
+        if ((layout.numChannels != 1 && layout.numChannels != 2) || layout.bitsPerSample < 8
+            || ! acceptableRate (layout.sampleRate) || frames < 1 || frames > IrEntryHeader::maximumFrames)
+            return {};
+
+        return layout;
     }
 
     // The first page holds the Vorbis identification header alone.
-    bool acceptableOgg (const Bytes& b)
+    std::optional<Layout> acceptableOgg (const Bytes& b)
     {
         if (! b.tagAt (0, "OggS") || ! b.has (26, 1))
-            return false;
+            return {};
 
         const auto packet = (size_t) 27 + b.data[26];
 
         if (! b.has (packet, 16) || b.data[packet] != 1 || std::memcmp (b.data + packet + 1, "vorbis", 6) != 0)
-            return false;
+            return {};
 
-        const unsigned channels = b.data[packet + 11];
-        const auto sampleRate = b.le32 (packet + 12);
+        Layout layout;
+        layout.container = Container::ogg;
+        layout.numChannels = b.data[packet + 11];
+        layout.sampleRate = b.le32 (packet + 12);
 
-        return (channels == 1 || channels == 2) && sampleRate >= 1 && sampleRate <= IrEntryHeader::maximumSampleRate;
+        if ((layout.numChannels != 1 && layout.numChannels != 2) || ! acceptableRate (layout.sampleRate))
+            return {};
+
+        return layout;
     }
+}
+
+std::optional<Layout> IrEntryHeader::check (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes < 12)
+        return {};
+
+    const Bytes b { static_cast<const unsigned char*> (data), numBytes };
+
+    // The first four bytes decide the container; no entry is tried as another one.
+    if (b.tagAt (0, "RIFF")) return acceptableWav (b);
+    if (b.tagAt (0, "FORM")) return acceptableAiff (b);
+    if (b.tagAt (0, "fLaC")) return acceptableFlac (b);
+    if (b.tagAt (0, "OggS")) return acceptableOgg (b);
+
+    return {};
 }
 
 bool IrEntryHeader::isAcceptable (const void* data, size_t numBytes)
 {
-    if (data == nullptr || numBytes < 12)
-        return false;
-
-    const Bytes b { static_cast<const unsigned char*> (data), numBytes };
-
-    return acceptableWav (b) || acceptableAiff (b) || acceptableFlac (b) || acceptableOgg (b);
+    return check (data, numBytes).has_value();
 }

@@ -1,5 +1,7 @@
 #include "library/IrEntryReader.h"
 #include "library/CabinetArchiveFile.h"
+#include "library/CanonicalEntry.h"
+#include "library/FlacEntryDecoder.h"
 #include "library/IrEntryHeader.h"
 #include "library/CabinetTables.h"
 #include "library/CiphManager.h"
@@ -10,10 +12,10 @@
 
 namespace
 {
-    // The entry's bytes in the clear. Reading stops at the size the central directory gives, at the
-    // sanity limit, or at the first read that returns nothing, so neither a damaged stream that
-    // never reports its end nor an entry that lies about its size can hang the load or make it
-    // allocate without bound.
+    // The entry's bytes in the clear. Reading stops at the size the central directory gives, one
+    // byte past the size limit (so that decode refuses a larger entry rather than a cut one), or at
+    // the first read that returns nothing, so neither a damaged stream that never reports its end
+    // nor an entry that lies about its size can hang the load or make it allocate without bound.
     bool readDecipheredEntry (juce::ZipFile& archive, int entryIndex, juce::MemoryBlock& bytes)
     {
         const auto* entry = archive.getEntry (entryIndex);
@@ -26,7 +28,7 @@ namespace
         if (entryStream == nullptr)
             return false;
 
-        const auto limit = juce::jlimit ((juce::int64) 0, IrEntryReader::maximumEntryBytes, (juce::int64) entry->uncompressedSize);
+        const auto limit = juce::jlimit ((juce::int64) 0, IrEntryReader::maximumEntryBytes + 1, (juce::int64) entry->uncompressedSize);
 
         XorDecryptionStream deciphered (entryStream, getCipherKey());
         bytes.setSize ((size_t) limit, false);
@@ -46,6 +48,40 @@ namespace
 
         bytes.setSize ((size_t) total, false);
         return true;
+    }
+
+    template <typename Format>
+    std::unique_ptr<juce::AudioFormatReader> openReader (const juce::MemoryBlock& file)
+    {
+        Format format;
+        return std::unique_ptr<juce::AudioFormatReader> (format.createReaderFor (new juce::MemoryInputStream (file, true), true));
+    }
+
+    // Only the reader of the container the check accepted: bytes accepted as RIFF never reach the
+    // Ogg reader, whose work on foreign bytes nothing bounds. FLAC has a decoder of its own.
+    std::unique_ptr<juce::AudioFormatReader> createReader (const juce::MemoryBlock& bytes, const IrEntryHeader::Layout& layout)
+    {
+        using IrEntryHeader::Container;
+
+        switch (layout.container)
+        {
+            case Container::wav:  return openReader<juce::WavAudioFormat> (CanonicalEntry::rebuild (bytes.getData(), layout));
+            case Container::aiff: return openReader<juce::AiffAudioFormat> (CanonicalEntry::rebuild (bytes.getData(), layout));
+            case Container::ogg:  return openReader<juce::OggVorbisAudioFormat> (bytes);
+            case Container::flac: break;
+        }
+
+        return {};
+    }
+
+    // An Ogg stream has to show a length, and one that an impulse response can have. WAV and AIFF
+    // lengths follow from sound data the check has bounded; an empty one decodes to silence.
+    bool hasPlausibleShape (const juce::AudioFormatReader& reader, const IrEntryHeader::Layout& layout)
+    {
+        const auto minimumLength = layout.container == IrEntryHeader::Container::ogg ? 1 : 0;
+
+        return (reader.numChannels == 1 || reader.numChannels == 2) && reader.sampleRate > 0.0
+            && reader.lengthInSamples >= minimumLength && (juce::uint64) reader.lengthInSamples <= IrEntryHeader::maximumFrames;
     }
 }
 
@@ -69,16 +105,6 @@ int IrEntryReader::findEntryIndex (int cabinetIndex, int microphoneIndex, const 
     return -1;
 }
 
-bool IrEntryReader::isScannedArchive (int cabinetIndex, const SafeFile::Identity& identity) const
-{
-    if (archiveIdentities == nullptr)
-        return true;
-
-    return juce::isPositiveAndBelow (cabinetIndex, archiveIdentities->size())
-        && archiveIdentities->getReference (cabinetIndex).isKnown()
-        && archiveIdentities->getReference (cabinetIndex) == identity;
-}
-
 juce::File IrEntryReader::archiveFor (int cabinetIndex) const
 {
     if ((*cabinetUsesDefaultArchive)[cabinetIndex])
@@ -87,23 +113,51 @@ juce::File IrEntryReader::archiveFor (int cabinetIndex) const
     return irFolder->getChildFile (getCabinetFileName (cabinetIndex) + ".cab");
 }
 
-IrEntryReader::Result IrEntryReader::read (int cabinetIndex, int microphoneIndex, const juce::String& positionId,
-                                           juce::AudioBuffer<float>& destination, int maxSamples) const
+std::optional<IrEntryReader::Location> IrEntryReader::locate (int cabinetIndex, int microphoneIndex, const juce::String& positionId) const
 {
     const auto entryIndex = findEntryIndex (cabinetIndex, microphoneIndex, positionId);
 
     if (entryIndex < 0)
+        return {};
+
+    Location location { archiveFor (cabinetIndex), entryIndex, {} };
+
+    // Without a recorded identity for the cabinet the archive cannot be told from one put in its
+    // place, so nothing is read.
+    if (archiveIdentities != nullptr)
+        location.scannedArchive = juce::isPositiveAndBelow (cabinetIndex, archiveIdentities->size())
+                                    ? archiveIdentities->getReference (cabinetIndex) : SafeFile::Identity {};
+
+    return location;
+}
+
+IrEntryReader::Result IrEntryReader::read (int cabinetIndex, int microphoneIndex, const juce::String& positionId,
+                                           juce::AudioBuffer<float>& destination, int maxSamples) const
+{
+    const auto location = locate (cabinetIndex, microphoneIndex, positionId);
+
+    if (! location)
         return Result::unavailable;
 
+    return readAt (*location, destination, maxSamples);
+}
+
+IrEntryReader::Result IrEntryReader::readAt (const Location& location, juce::AudioBuffer<float>& destination, int maxSamples)
+{
     // The archive is opened within the scan's limits, and only the file the scan walked is read:
     // anything put in its place since (another archive, a pipe, a file far larger) is unavailable
     // until the next scan.
-    const auto stream = CabinetArchiveFile::open (archiveFor (cabinetIndex));
+    const auto opened = CabinetArchiveFile::open (location.archive);
 
-    if (stream == nullptr || ! isScannedArchive (cabinetIndex, stream->getIdentity()))
+    if (! opened)
         return Result::unavailable;
 
-    juce::ZipFile archive (*stream);
+    if (location.scannedArchive && ! (location.scannedArchive->isKnown() && *location.scannedArchive == opened.stream->getIdentity()))
+        return Result::unavailable;
+
+    const auto entryIndex = location.entryIndex;
+    juce::SubregionStream archiveBytes (opened.stream.get(), 0, opened.archiveBytes, false);
+    juce::ZipFile archive (archiveBytes);
 
     juce::MemoryBlock bytes;
 
@@ -115,34 +169,29 @@ IrEntryReader::Result IrEntryReader::read (int cabinetIndex, int microphoneIndex
 
 IrEntryReader::Result IrEntryReader::decode (const juce::MemoryBlock& bytes, juce::AudioBuffer<float>& destination, int maxSamples)
 {
-    // The header is checked before any format reader exists, since some readers do unbounded work
-    // in their constructors on what a header claims.
-    if (! IrEntryHeader::isAcceptable (bytes.getData(), bytes.getSize()))
+    if ((juce::int64) bytes.getSize() > maximumEntryBytes)
         return Result::undecodable;
 
-    auto* memoryStream = new juce::MemoryInputStream (bytes, false);
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    // The header is checked before any format reader exists, since the readers do unbounded work
+    // in their constructors on what a header claims.
+    const auto layout = IrEntryHeader::check (bytes.getData(), bytes.getSize());
 
-    const auto start = memoryStream->getPosition();
+    if (! layout)
+        return Result::undecodable;
 
-    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
-    {
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.getKnownFormat (i)->createReaderFor (memoryStream, false));
+    if (layout->container == IrEntryHeader::Container::flac)
+        return FlacEntryDecoder::decode (bytes.getData(), bytes.getSize(), IrEntryHeader::maximumFrames, destination, maxSamples)
+                 ? Result::decoded : Result::undecodable;
 
-        if (reader != nullptr)
-        {
-            destination.setSize (1, maxSamples, false, true, true);
-            destination.clear();
+    const auto reader = createReader (bytes, *layout);
 
-            const auto length = (int) juce::jlimit ((juce::int64) 0, (juce::int64) maxSamples, reader->lengthInSamples);
-            reader->read (&destination, 0, length, 0, true, false);
-            return Result::decoded;
-        }
+    if (reader == nullptr || ! hasPlausibleShape (*reader, *layout))
+        return Result::undecodable;
 
-        memoryStream->setPosition (start);
-    }
+    destination.setSize (1, maxSamples, false, true, true);
+    destination.clear();
 
-    delete memoryStream;
-    return Result::undecodable;
+    const auto length = (int) juce::jlimit ((juce::int64) 0, (juce::int64) maxSamples, reader->lengthInSamples);
+    reader->read (&destination, 0, length, 0, true, false);
+    return Result::decoded;
 }

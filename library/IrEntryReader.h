@@ -5,6 +5,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 class CiphManager;
 
 //==============================================================================
@@ -12,7 +14,7 @@ class CiphManager;
 
     It only reads the catalogue, the token table and the archive, and writes nothing but the buffer
     it is given, so loads on different threads may use it at once (each call opens its own archive,
-    streams and format manager).
+    streams and reader).
 */
 struct IrEntryReader
 {
@@ -33,8 +35,19 @@ struct IrEntryReader
     {
         unavailable,    // no token for the position, or the archive or entry cannot be read, or the
                         // archive is not the file the scan walked
-        undecodable,    // the entry was read but no basic format decodes it
+        undecodable,    // the entry was read but is refused or cannot be decoded
         decoded         // the buffer holds the entry's first channel
+    };
+
+    /** Where an entry lies, as the catalogue names it: everything a read needs once the catalogue
+        has been consulted. */
+    struct Location
+    {
+        juce::File archive;
+        int entryIndex = -1;
+
+        /** The archive file the scan walked, when identities were given: only that file is read. */
+        std::optional<SafeFile::Identity> scannedArchive;
     };
 
     /** Reads the entry for the cabinet, microphone and position. On success the buffer has one
@@ -44,9 +57,21 @@ struct IrEntryReader
     Result read (int cabinetIndex, int microphoneIndex, const juce::String& positionId,
                  juce::AudioBuffer<float>& destination, int maxSamples) const;
 
+    /** The location of the position's entry, or nothing when no token of the cabinet and
+        microphone names the position. Any thread. */
+    std::optional<Location> locate (int cabinetIndex, int microphoneIndex, const juce::String& positionId) const;
+
+    /** Reads the entry at the location as read() does. Touches nothing but its arguments (not the
+        catalogue), so it may go on after the processor that located the entry has gone. Any
+        thread. */
+    static Result readAt (const Location& location, juce::AudioBuffer<float>& destination, int maxSamples);
+
     /** Decodes an entry's deciphered bytes into the buffer as read() does, after checking its
-        header (IrEntryHeader); undecodable when the header is refused or no basic format reads
-        it. Any thread.
+        header (IrEntryHeader). Only the decoder of the format the check accepted runs: JUCE's
+        reader on a file rebuilt from the checked chunks alone for WAV and AIFF (CanonicalEntry),
+        FlacEntryDecoder for FLAC, JUCE's Ogg Vorbis reader for Ogg. Undecodable when the entry is
+        larger than maximumEntryBytes, the header is refused, or the decoder refuses it or finds
+        no plausible length. Any thread.
     */
     static Result decode (const juce::MemoryBlock& bytes, juce::AudioBuffer<float>& destination, int maxSamples);
 
@@ -57,10 +82,7 @@ struct IrEntryReader
     /** The archive that holds the cabinet's entries. */
     juce::File archiveFor (int cabinetIndex) const;
 
-    /** True when the identity is the one the scan recorded for the cabinet's archive, or when no
-        identities were given. */
-    bool isScannedArchive (int cabinetIndex, const SafeFile::Identity& identity) const;
-
-    /** Entries larger than this are damaged: a 9600-sample stereo entry in 32-bit float is 77 kB. */
-    static constexpr juce::int64 maximumEntryBytes = 4 * 1024 * 1024;
+    /** Larger entries are refused: a 9644-sample stereo entry in 32-bit float is 77 kB, so this
+        leaves room for any real one and bounds what a hostile one can make a decode do. */
+    static constexpr juce::int64 maximumEntryBytes = 256 * 1024;
 };

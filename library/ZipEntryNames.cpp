@@ -1,62 +1,30 @@
 #include "library/ZipEntryNames.h"
+#include "library/CabinetTables.h"
+#include "library/ZipEndRecord.h"
+
+#include <algorithm>
+#include <unordered_set>
 
 namespace
 {
-    constexpr size_t maximumDirectoryBytes = 32 * 1024 * 1024;
-
     juce::uint16 littleEndianShort (const char* p) { return juce::ByteOrder::littleEndianShort (p); }
-    juce::uint32 littleEndianInt (const char* p)   { return juce::ByteOrder::littleEndianInt (p); }
 
-    // The end-of-central-directory record: searched backwards over the last megabyte in steps of
-    // its 22-byte size, exactly as juce::ZipFile does. Returns the directory's offset (0 when none
-    // was found) and sets numEntries.
-    juce::int64 findCentralDirectory (juce::InputStream& input, int& numEntries)
+    bool isPrintableAscii (std::string_view text)
     {
-        juce::BufferedInputStream in (input, 8192);
+        return std::all_of (text.begin(), text.end(), [] (char c) { return c >= 0x20 && c <= 0x7e; });
+    }
 
-        in.setPosition (in.getTotalLength());
-        auto pos = in.getPosition();
-        const auto lowestPos = juce::jmax ((juce::int64) 0, pos - 1048576);
-        char buffer[32] = {};
+    bool isTokenCharacter (char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    }
 
-        while (pos > lowestPos)
-        {
-            in.setPosition (pos - 22);
-            pos = in.getPosition();
-            std::memcpy (buffer + 22, buffer, 4);
-
-            if (in.read (buffer, 22) != 22)
-                return 0;
-
-            for (int i = 0; i < 22; ++i)
-            {
-                if (littleEndianInt (buffer + i) == 0x06054b50)
-                {
-                    in.setPosition (pos + i);
-                    in.read (buffer, 22);
-                    numEntries = littleEndianShort (buffer + 10);
-                    auto offset = (juce::int64) littleEndianInt (buffer + 16);
-
-                    if (offset >= 4)
-                    {
-                        in.setPosition (offset);
-
-                        // Some archives point just past the directory's first signature.
-                        if (in.readInt() != 0x02014b50)
-                        {
-                            in.setPosition (offset - 4);
-
-                            if (in.readInt() == 0x02014b50)
-                                offset -= 4;
-                        }
-                    }
-
-                    return offset;
-                }
-            }
-        }
-
-        return 0;
+    /** A folder entry whose last part names a microphone of the table. */
+    bool isMicrophoneFolder (std::string_view folder)
+    {
+        const auto withoutSlash = folder.substr (0, folder.size() - 1);
+        const auto lastPart = withoutSlash.substr (withoutSlash.rfind ('/') + 1);
+        return getMicrophoneIndex (juce::String (lastPart.data(), lastPart.size())) >= 0;
     }
 }
 
@@ -75,16 +43,17 @@ ZipEntryNames::ZipEntryNames (const juce::File& archive)
 
 void ZipEntryNames::read (juce::InputStream& in)
 {
-    int numEntries = 0;
-    const auto directoryPos = findCentralDirectory (in, numEntries);
+    const auto endRecord = ZipEndRecord::find (in);
+    const auto numEntries = endRecord.numEntries;
+    const auto directoryPos = endRecord.directoryOffset;
 
     if (directoryPos < 0 || directoryPos >= in.getTotalLength())
         return;
 
     const auto size = (size_t) (in.getTotalLength() - directoryPos);
 
-    // 65535 entries with long names stay well below this; a larger "directory" is a damaged or
-    // hostile file in the shared folder, which is not worth holding in memory.
+    // A larger "directory" is a damaged or hostile file in the shared folder, which is not worth
+    // holding in memory.
     if (size > maximumDirectoryBytes)
         return;
 
@@ -110,6 +79,52 @@ void ZipEntryNames::read (juce::InputStream& in)
         spans.emplace_back (pos + 46, nameLength);
         pos += 46u + nameLength + littleEndianShort (header + 30) + littleEndianShort (header + 32);
     }
+
+    if (! followsLibraryNaming())
+    {
+        spans.clear();
+        directory.reset();
+    }
+}
+
+bool ZipEntryNames::followsLibraryNaming() const
+{
+    std::string_view lastFolder;
+    std::unordered_set<std::string_view> microphoneFolders;
+
+    for (int i = 0; i < size(); ++i)
+    {
+        const auto name = bytes (i);
+
+        if (name.empty() || name.size() > maximumNameBytes || ! isPrintableAscii (name))
+            return false;
+
+        if (name.back() == '/')
+        {
+            for (auto slash = name.find ('/'); slash + 1 < name.size(); slash = name.find ('/', slash + 1))
+                if (microphoneFolders.count (name.substr (0, slash + 1)) != 0)
+                    return false;
+
+            if (isMicrophoneFolder (name))
+                microphoneFolders.insert (name);
+
+            lastFolder = name;
+            continue;
+        }
+
+        const auto slash = name.rfind ('/');
+
+        if (slash == std::string_view::npos || name.substr (0, slash + 1) != lastFolder)
+            return false;
+
+        const auto own = name.substr (slash + 1);
+
+        if (own.size() != tokenLength + endingLength
+            || ! std::all_of (own.begin(), own.begin() + (std::ptrdiff_t) tokenLength, isTokenCharacter))
+            return false;
+    }
+
+    return true;
 }
 
 std::string_view ZipEntryNames::bytes (int i) const noexcept

@@ -15,8 +15,19 @@
     directory step for step, so that an index found here opens the same entry through
     juce::ZipFile, and keeps the names as the directory's raw UTF-8 bytes until asked.
 
+    Only names as the impulse-response library writes them are kept, since the catalogue scan
+    takes entry tokens straight from them; an archive with any other name gives no names at all:
+    - every name is printable ASCII, at most maximumNameBytes long;
+    - a name ending in "/" is a folder entry; no folder lies inside a microphone's folder (one
+      whose last part is a name of the microphone table);
+    - any other name is a position entry: it lies directly inside the folder entry listed last
+      before it, and its own part is an 11-character token of lowercase letters and digits
+      followed by a 7-character ending.
+    So a token the scan takes from behind a microphone folder is exactly a token as the library
+    writes it.
+
     An unreadable or damaged archive gives fewer names or none, and so does one whose directory
-    claims more than 32 MB. Any thread; each object is used by one thread.
+    claims more than maximumDirectoryBytes. Any thread; each object is used by one thread.
 */
 class ZipEntryNames
 {
@@ -40,8 +51,15 @@ public:
     /** Every name as text. */
     juce::StringArray toStringArray() const;
 
+    /** A full library's largest archive has 1417 entries of names below 100 bytes: its directory
+        takes a fraction of this. */
+    static constexpr size_t maximumDirectoryBytes = 1024 * 1024;
+    static constexpr size_t maximumNameBytes = 255;
+    static constexpr size_t tokenLength = 11, endingLength = 7;
+
 private:
     void read (juce::InputStream&);
+    bool followsLibraryNaming() const;
 
     juce::MemoryBlock directory;
     std::vector<std::pair<size_t, size_t>> spans;   // offset and length of each name in directory

@@ -14,12 +14,40 @@ namespace
     const juce::Identifier parameterValue { "value" };
 
     // A damaged project or preset can carry "nan" or "inf" as a parameter value, which the parameter
-    // tree would pass straight on to the engine. Such a value is left out, so the parameter takes
-    // its default.
+    // tree would pass straight on to the engine, or an exponent too long for JUCE's number parser,
+    // which overflows the int it adds the digits up in. Only a decimal number as the tree writes
+    // it, with an exponent of a few digits at most, and finite, is taken; anything else is left
+    // out, so the parameter takes its default.
     bool isFiniteValue (const juce::String& text)
     {
-        const auto lower = text.trim().toLowerCase();
-        return ! (lower.contains ("nan") || lower.contains ("inf")) && std::isfinite (lower.getDoubleValue());
+        constexpr int maximumLength = 64, maximumExponentDigits = 4;
+        const auto trimmed = text.trim();
+        auto p = trimmed.getCharPointer();
+        int digits = 0, exponentDigits = 0;
+
+        const auto skipSign = [&p] { if (*p == '+' || *p == '-') ++p; };
+        const auto countDigits = [&p] (int& count) { for (; p.isDigit(); ++p) ++count; };
+
+        skipSign();
+        countDigits (digits);
+
+        if (*p == '.')
+        {
+            ++p;
+            countDigits (digits);
+        }
+
+        if (*p == 'e' || *p == 'E')
+        {
+            ++p;
+            skipSign();
+            countDigits (exponentDigits);
+
+            if (exponentDigits == 0 || exponentDigits > maximumExponentDigits)
+                return false;
+        }
+
+        return digits > 0 && p.isEmpty() && trimmed.length() <= maximumLength && std::isfinite (trimmed.getDoubleValue());
     }
 
     // The tree a restore installs holds only what this program writes: the root's "path" and one

@@ -157,13 +157,11 @@ namespace
           [] (const juce::File& ir) { writeOwn (ir, 5, { "57", "XYZ", "VR2" }); },
           { { 5, false, { { "57", 1 } } } } },
 
-        // The ending is 7 characters, not 7 bytes.
-        { "ending with characters outside ASCII",
+        { "any 7-character ending",
           [] (const juce::File& ir)
           {
               IrArchiveWriter::Options options;
-              options.entryEnding = juce::CharPointer_UTF8 ("-\xc3\xa9t\xc3\xa9.wv");
-              ASSERT_EQ (options.entryEnding.length(), 7);
+              options.entryEnding = "~ir.flc";
               ASSERT_TRUE (IrArchiveWriter::writeOwnArchive (ownArchiveFile (ir, 5), cabinet (5, { "421V" }), options));
           },
           { { 5, false, { { "421V", 1 } } } } },
@@ -342,6 +340,40 @@ namespace
           {
               writeOwnChanged (ownArchiveFile (ir, 5), 5, { "57" },
                                [] (Entries& e) { e[20].name = e[1].name + "abc"; });
+          },
+          {} },
+
+        // Names only as the library writes them: ASCII, and tokens of 11 lowercase letters or digits.
+        { "ending with characters outside ASCII",
+          [] (const juce::File& ir)
+          {
+              IrArchiveWriter::Options options;
+              options.entryEnding = juce::CharPointer_UTF8 ("-\xc3\xa9t\xc3\xa9.wv");
+              ASSERT_EQ (options.entryEnding.length(), 7);
+              ASSERT_TRUE (IrArchiveWriter::writeOwnArchive (ownArchiveFile (ir, 5), cabinet (5, { "421V" }), options));
+          },
+          {} },
+
+        { "a token longer than the library writes",
+          [] (const juce::File& ir)
+          {
+              writeOwnChanged (ownArchiveFile (ir, 5), 5, { "57" },
+                               [] (Entries& e) { e[20].name = e[1].name + "abcdefghijkl-ir.wav"; });
+          },
+          {} },
+
+        { "position entry in a folder below its microphone's",
+          [] (const juce::File& ir)
+          {
+              writeOwnChanged (ownArchiveFile (ir, 5), 5, { "57" },
+                               [] (Entries& e) { e[20].name = e[1].name + "x/" + e[20].name.fromLastOccurrenceOf ("/", false, false); });
+          },
+          {} },
+
+        { "fallback archive with a name outside ASCII",
+          [] (const juce::File& ir)
+          {
+              writeDefaultChanged (ir, [] (Entries& e) { e[700].name = e[700].name.dropLastCharacters (1) + juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")); });
           },
           {} },
 

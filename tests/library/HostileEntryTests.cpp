@@ -1,4 +1,5 @@
 #include "LibraryFixtures.h"
+#include "common/HostileEntries.h"
 
 #include "library/CiphManager.h"
 #include "library/IrEntryHeader.h"
@@ -48,13 +49,23 @@ namespace
         juce::uint32 rate = 48000, frames = 64;
         bool formatFirst = true;
         juce::int64 declaredDataBytes = -1;   // -1: the real size
+        int formatTag = 1;                    // 0xfffe: extensible, with subFormat
+        juce::uint32 subFormat = 1;
 
         juce::MemoryBlock build() const
         {
             const auto dataBytes = (juce::uint32) (frames * (juce::uint32) juce::jmax (1, channels * bits / 8));
+            const auto extensible = formatTag == 0xfffe;
             Writer format, data, w;
-            format.tag ("fmt ").le32 (16).le16 (1).le16 (channels).le32 (rate)
+            format.tag ("fmt ").le32 (extensible ? 40 : 16).le16 (formatTag).le16 (channels).le32 (rate)
                   .le32 (rate * (juce::uint32) (channels * bits / 8)).le16 (channels * bits / 8).le16 (bits);
+
+            if (extensible)
+            {
+                format.le16 (22).le16 (bits).le32 (0).le32 (subFormat);
+                format.out.write ("\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 12);
+            }
+
             data.tag ("data").le32 (declaredDataBytes < 0 ? dataBytes : (juce::uint32) declaredDataBytes).zeros (dataBytes);
 
             auto f = format.block(), d = data.block();
@@ -71,11 +82,15 @@ namespace
         bool soundFirst = false;
         int markers = -1;               // a marker chunk claiming this many markers
         juce::uint32 markerChunkBytes = 2;
+        const char* compression = nullptr;  // AIFF-C: the COMM chunk names it
 
         juce::MemoryBlock build() const
         {
             Writer comm, ssnd, mark, w;
-            comm.tag ("COMM").be32 (18).be16 (channels).be32 (frames).be16 (bits).extended (rate);
+            comm.tag ("COMM").be32 (compression != nullptr ? 24 : 18).be16 (channels).be32 (frames).be16 (bits).extended (rate);
+
+            if (compression != nullptr)
+                comm.tag (compression).zeros (2);
 
             const auto dataBytes = dataFrames * (juce::uint32) juce::jmax (1, channels * bits / 8);
             ssnd.tag ("SSND").be32 (8 + dataBytes).be32 (0).be32 (0).zeros (dataBytes);
@@ -84,7 +99,7 @@ namespace
                 mark.tag ("MARK").be32 (markerChunkBytes).be16 (markers).zeros (markerChunkBytes - 2);
 
             auto c = comm.block(), s = ssnd.block(), m = mark.block();
-            w.tag ("FORM").be32 ((juce::uint32) (4 + c.getSize() + s.getSize() + m.getSize())).tag ("AIFF");
+            w.tag ("FORM").be32 ((juce::uint32) (4 + c.getSize() + s.getSize() + m.getSize())).tag (compression != nullptr ? "AIFC" : "AIFF");
             w.out << m << (soundFirst ? s : c) << (soundFirst ? c : s);
             return w.block();
         }
@@ -107,6 +122,16 @@ namespace
             { "WAV stereo 24 bit",                 wav ([] (Wav& w) { w.channels = 2; w.bits = 24; }),             true },
             { "AIFF mono 16 bit",                  Aiff().build(),                                                  true },
             { "AIFF with a few markers",           aiff ([] (Aiff& a) { a.markers = 2; a.markerChunkBytes = 18; }), true },
+            { "WAV floating point",                wav ([] (Wav& w) { w.formatTag = 3; w.bits = 32; }),            true },
+            { "WAV extensible integer",            wav ([] (Wav& w) { w.formatTag = 0xfffe; w.bits = 24; }),       true },
+            { "WAV extensible floating point",     wav ([] (Wav& w) { w.formatTag = 0xfffe; w.subFormat = 3; w.bits = 32; }), true },
+            { "AIFF-C little-endian",              aiff ([] (Aiff& a) { a.compression = "sowt"; }),                 true },
+            { "AIFF-C floating point",             aiff ([] (Aiff& a) { a.compression = "fl32"; a.bits = 32; }),    true },
+            { "WAV floating point of 16 bits",     wav ([] (Wav& w) { w.formatTag = 3; }),                          false },
+            { "WAV extensible of another format",  wav ([] (Wav& w) { w.formatTag = 0xfffe; w.subFormat = 2; }),   false },
+            { "WAV of an unknown format tag",      wav ([] (Wav& w) { w.formatTag = 0x55; }),                       false },
+            { "AIFF-C compressed",                 aiff ([] (Aiff& a) { a.compression = "ima4"; }),                 false },
+            { "AIFF-C floating point of 16 bits",  aiff ([] (Aiff& a) { a.compression = "fl32"; }),                 false },
             { "WAV of 4000 channels",              wav ([] (Wav& w) { w.channels = 4000; w.frames = 1; }),          false },
             { "AIFF of 4000 channels",             aiff ([] (Aiff& a) { a.channels = 4000; a.frames = a.dataFrames = 1; }), false },
             { "WAV of 3 channels",                 wav ([] (Wav& w) { w.channels = 3; }),                           false },
@@ -239,4 +264,225 @@ TEST (HostileEntries, TheSharedAiffArchiveLoadsWithoutACrash)
     }
 
     EXPECT_GE (refused, 1);
+}
+
+//==============================================================================
+namespace
+{
+    /** Two channels of decaying tones, different in each channel. */
+    juce::AudioBuffer<float> entryAudio (int channels = 1, int length = 3000)
+    {
+        juce::AudioBuffer<float> audio (channels, length);
+
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < length; ++i)
+                audio.setSample (c, i, (float) ((0.6 - 0.2 * c) * std::exp (-i / 500.0) * std::sin (0.05 * (c + 1) * i + 0.3)));
+
+        return audio;
+    }
+
+    /** The first channel as JUCE's own reader of the format reads the file. */
+    juce::AudioBuffer<float> readByJuce (juce::AudioFormat& format, const juce::MemoryBlock& file, int maxSamples)
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::MemoryInputStream (file, true), true));
+        juce::AudioBuffer<float> buffer (1, maxSamples);
+        buffer.clear();
+
+        if (reader != nullptr)
+            reader->read (&buffer, 0, (int) juce::jmin ((juce::int64) maxSamples, reader->lengthInSamples), 0, true, false);
+
+        return buffer;
+    }
+
+    juce::MemoryBlock aiffOf (const juce::AudioBuffer<float>& audio, int bits)
+    {
+        juce::MemoryBlock bytes;
+        juce::AiffAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::MemoryOutputStream (bytes, false), 48000.0,
+                                                                                (unsigned int) audio.getNumChannels(), bits, {}, 0));
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        writer.reset();
+        return bytes;
+    }
+
+    /** The big-endian AIFF as AIFF-C with little-endian samples ("sowt"), chunk by chunk. */
+    juce::MemoryBlock asLittleEndianAifc (const juce::MemoryBlock& aiff, int bits)
+    {
+        const auto* d = static_cast<const unsigned char*> (aiff.getData());
+        juce::MemoryOutputStream body;
+        body.write ("AIFC", 4);
+
+        for (size_t pos = 12; pos + 8 <= aiff.getSize();)
+        {
+            const auto length = (size_t) juce::ByteOrder::bigEndianInt (d + pos + 4);
+            juce::MemoryBlock chunk (d + pos + 8, length);
+
+            if (std::memcmp (d + pos, "COMM", 4) == 0)
+            {
+                chunk.setSize (18);
+                chunk.append ("sowt\0\0", 6);
+            }
+            else if (std::memcmp (d + pos, "SSND", 4) == 0)
+            {
+                const auto width = (size_t) bits / 8;
+
+                for (size_t i = 8; i + width <= length; i += width)
+                    std::reverse (static_cast<char*> (chunk.getData()) + i, static_cast<char*> (chunk.getData()) + i + width);
+            }
+
+            body.write (d + pos, 4);
+            body.writeIntBigEndian ((int) chunk.getSize());
+            body << chunk;
+
+            if ((chunk.getSize() & 1) != 0)
+                body.writeByte (0);
+
+            pos += 8 + length + (length & 1);
+        }
+
+        juce::MemoryOutputStream out;
+        out.write ("FORM", 4);
+        out.writeIntBigEndian ((int) body.getDataSize());
+        out << body.getMemoryBlock();
+        return out.getMemoryBlock();
+    }
+
+    float worstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        float worst = 0.0f;
+
+        for (int i = 0; i < juce::jmin (a.getNumSamples(), b.getNumSamples()); ++i)
+            worst = juce::jmax (worst, std::abs (a.getSample (0, i) - b.getSample (0, i)));
+
+        return worst;
+    }
+
+    /** The audio's first channel from sample 0, then zeros up to the length. */
+    juce::AudioBuffer<float> firstChannelIn (const juce::AudioBuffer<float>& audio, int length)
+    {
+        juce::AudioBuffer<float> expected (1, length);
+        expected.clear();
+        expected.copyFrom (0, 0, audio, 0, 0, juce::jmin (length, audio.getNumSamples()));
+        return expected;
+    }
+}
+
+// Only the format and sound chunks reach the reader, in a file rebuilt from them: every sample
+// comes out as JUCE's own reader of the format reads the original.
+TEST (HostileEntries, RebuiltEntriesDecodeAsTheOriginals)
+{
+    const auto stereo = entryAudio (2, 2500);
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+
+    struct Case { const char* name; juce::MemoryBlock file; juce::AudioFormat* format; };
+
+    const Case cases[] = {
+        { "WAV 16 bit",            HostileEntries::wavOf (stereo, 16),                            &wav },
+        { "WAV 24 bit",            HostileEntries::wavOf (stereo, 24),                            &wav },
+        { "WAV float",             HostileEntries::wavOf (stereo, 32),                            &wav },
+        { "WAV 8 bit",             HostileEntries::wavOf (entryAudio (1, 700), 8),                &wav },
+        { "AIFF 16 bit",           aiffOf (stereo, 16),                                          &aiff },
+        { "AIFF 24 bit",           aiffOf (stereo, 24),                                          &aiff },
+        { "AIFF-C little-endian",  asLittleEndianAifc (aiffOf (stereo, 24), 24),                 &aiff },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::AudioBuffer<float> decoded;
+        ASSERT_EQ (IrEntryReader::decode (c.file, decoded, 9644), IrEntryReader::Result::decoded);
+
+        const auto expected = readByJuce (*c.format, c.file, 9644);
+        EXPECT_GT (expected.getMagnitude (0, 0, 9644), 0.1f);
+        EXPECT_EQ (worstDifference (decoded, expected), 0.0f);
+    }
+}
+
+// Each shape that once crashed, hung or stalled a host, built from a valid entry: it is played
+// (its audio comes out unchanged) or refused (the buffer is left alone).
+TEST (HostileEntries, EachShapeIsPlayedOrRefused)
+{
+    const auto audio = entryAudio();
+
+    for (const auto& shape : HostileEntries::shapes())
+    {
+        SCOPED_TRACE (shape.name);
+        const auto bytes = shape.build (audio);
+        auto buffer = sentinel();
+        const auto result = IrEntryReader::decode (bytes, buffer, 9644);
+
+        ASSERT_EQ (result, shape.plays ? IrEntryReader::Result::decoded : IrEntryReader::Result::undecodable);
+
+        if (shape.plays)
+            EXPECT_LT (worstDifference (buffer, firstChannelIn (audio, 9644)), shape.tolerance);
+        else
+            EXPECT_TRUE (isSentinel (buffer));
+    }
+}
+
+// The same shapes as archive entries, through the catalogue and the entry reader.
+TEST (HostileEntries, EachShapeThroughTheArchive)
+{
+    using namespace LibraryFixtures;
+    TestFolders folders;
+
+    const auto audio = entryAudio();
+    const auto shapes = HostileEntries::shapes();
+    const auto positions = IrArchiveWriter::allPositionIds();
+
+    std::vector<juce::MemoryBlock> entries;
+
+    for (const auto& shape : shapes)
+        entries.push_back (shape.build (audio));
+
+    auto mic = microphone (18, "57");
+    mic.rawEntry = [&] (const juce::String& positionId) -> std::optional<juce::MemoryBlock>
+    {
+        const auto i = (size_t) positions.indexOf (positionId);
+        return i < entries.size() ? std::optional<juce::MemoryBlock> (entries[i]) : std::nullopt;
+    };
+
+    IrArchiveWriter::Cabinet cab;
+    cab.folderName = getCabinetFileName (18);
+    cab.microphones.push_back (mic);
+    folders.irFolder().createDirectory();
+    ASSERT_TRUE (IrArchiveWriter::writeOwnArchive (ownArchiveFile (folders.irFolder(), 18), cab, {}));
+
+    PluginAudioProcessor processor;
+    CiphManager tokens;
+    const IrEntryReader reader { &processor.positionTokens, &processor.microphoneEntryOffsets, &processor.irFolder,
+                                 &processor.cabinetUsesDefaultArchive, &tokens };
+
+    for (size_t i = 0; i < shapes.size(); ++i)
+    {
+        SCOPED_TRACE (shapes[i].name);
+        auto buffer = sentinel();
+        const auto result = reader.read (18, getMicrophoneIndex ("57"), positions[(int) i], buffer, 9600);
+
+        ASSERT_EQ (result, shapes[i].plays ? IrEntryReader::Result::decoded : IrEntryReader::Result::undecodable);
+
+        if (shapes[i].plays)
+            EXPECT_LT (worstDifference (buffer, firstChannelIn (audio, 9600)), shapes[i].tolerance);
+        else
+            EXPECT_TRUE (isSentinel (buffer));
+    }
+}
+
+// FLAC has a decoder of its own: the first channel of any width, as the encoder was given it.
+TEST (HostileEntries, FlacEntriesDecodeTheirFirstChannel)
+{
+    struct Case { int channels, bits, length; float tolerance; };
+
+    for (const auto& c : { Case { 1, 16, 3000, 1.0f / 16384 }, Case { 2, 16, 9000, 1.0f / 16384 },
+                           Case { 2, 24, 12000, 1.0e-6f }, Case { 1, 24, 100, 1.0e-6f } })
+    {
+        SCOPED_TRACE (std::to_string (c.channels) + " channels, " + std::to_string (c.bits) + " bits");
+        const auto audio = entryAudio (c.channels, c.length);
+        juce::AudioBuffer<float> decoded;
+
+        ASSERT_EQ (IrEntryReader::decode (HostileEntries::flacOf (audio, c.bits), decoded, 9644), IrEntryReader::Result::decoded);
+        ASSERT_EQ (decoded.getNumSamples(), 9644);
+        EXPECT_LT (worstDifference (decoded, firstChannelIn (audio, 9644)), c.tolerance);
+    }
 }

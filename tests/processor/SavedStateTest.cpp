@@ -181,7 +181,9 @@ TEST_F (SavedStateTest, AcceptsTheRootNameInAnyCaseAndALengthBeyondTheData)
 
 TEST_F (SavedStateTest, NonFiniteValuesLeaveEveryParameterFinite)
 {
-    const char* damagedValues[] = { "nan", "NaN", "inf", "-inf", "1e999", "-1e999", "+INF" };
+    // Also exponents longer than an int can hold, and text that is no number.
+    const char* damagedValues[] = { "nan", "NaN", "inf", "-inf", "1e999", "-1e999", "+INF",
+                                    "1.e0555555555555555555555555555555", "1e-99999999999", "2e", ".", "50 dB" };
 
     for (auto* damaged : damagedValues)
     {
