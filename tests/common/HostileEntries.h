@@ -17,43 +17,36 @@
 */
 namespace HostileEntries
 {
-    /** A valid WAV entry of the audio, 48 kHz, in 32-bit float or 16/24-bit integers. */
-    inline juce::MemoryBlock wavOf (const juce::AudioBuffer<float>& audio, int bits = 32)
+    /** The audio as a whole file of the given JUCE format, 48 kHz, as the library stores an entry. */
+    template <typename Format>
+    juce::MemoryBlock encodedAs (const juce::AudioBuffer<float>& audio, int bits, int quality = 0)
     {
         juce::MemoryBlock bytes;
-        juce::WavAudioFormat format;
+        Format format;
         std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::MemoryOutputStream (bytes, false), 48000.0,
-                                                                                (unsigned int) audio.getNumChannels(), bits, {}, 0));
+                                                                                (unsigned int) audio.getNumChannels(), bits, {}, quality));
         jassert (writer != nullptr);
         writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
         writer.reset();
         return bytes;
+    }
+
+    /** A valid WAV entry of the audio, 48 kHz, in 32-bit float or 16/24-bit integers. */
+    inline juce::MemoryBlock wavOf (const juce::AudioBuffer<float>& audio, int bits = 32)
+    {
+        return encodedAs<juce::WavAudioFormat> (audio, bits);
     }
 
     /** A valid FLAC entry of the audio, 48 kHz; its stream information states the length. */
     inline juce::MemoryBlock flacOf (const juce::AudioBuffer<float>& audio, int bits = 24)
     {
-        juce::MemoryBlock bytes;
-        juce::FlacAudioFormat format;
-        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::MemoryOutputStream (bytes, false), 48000.0,
-                                                                                (unsigned int) audio.getNumChannels(), bits, {}, 0));
-        jassert (writer != nullptr);
-        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-        writer.reset();
-        return bytes;
+        return encodedAs<juce::FlacAudioFormat> (audio, bits);
     }
 
     /** A valid Ogg Vorbis entry of the audio, 48 kHz. */
     inline juce::MemoryBlock oggOf (const juce::AudioBuffer<float>& audio)
     {
-        juce::MemoryBlock bytes;
-        juce::OggVorbisAudioFormat format;
-        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::MemoryOutputStream (bytes, false), 48000.0,
-                                                                                (unsigned int) audio.getNumChannels(), 16, {}, 8));
-        jassert (writer != nullptr);
-        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-        writer.reset();
-        return bytes;
+        return encodedAs<juce::OggVorbisAudioFormat> (audio, 16, 8);
     }
 
     //==============================================================================

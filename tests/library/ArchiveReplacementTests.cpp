@@ -78,19 +78,6 @@ namespace
           [] (const juce::File& a) { ASSERT_TRUE (a.deleteFile()); },
           Result::unavailable, Result::unavailable },
     };
-
-    bool isSentinel (const juce::AudioBuffer<float>& buffer)
-    {
-        return buffer.getNumChannels() == 1 && buffer.getNumSamples() == 3 && buffer.getSample (0, 0) == 7.0f;
-    }
-
-    juce::AudioBuffer<float> sentinel()
-    {
-        juce::AudioBuffer<float> buffer (1, 3);
-        buffer.clear();
-        buffer.setSample (0, 0, 7.0f);
-        return buffer;
-    }
 }
 
 // A load reads only the archive file the scan walked: whatever has been put under its name since is

@@ -10,6 +10,9 @@
 
 namespace
 {
+    using LibraryFixtures::isSentinel;
+    using LibraryFixtures::sentinel;
+
     //==============================================================================
     // Entry headers written byte by byte, so that a test can say anything a damaged file says.
     struct Writer
@@ -156,18 +159,43 @@ namespace
         };
     }
 
-    bool isSentinel (const juce::AudioBuffer<float>& buffer)
+    /** Writes cabinet 18's own archive with the entries, in order, as the "57" responses of the
+        first positions; the other positions have none. */
+    bool writeEntriesOfCabinet18 (const juce::File& irFolder, std::vector<juce::MemoryBlock> entries)
     {
-        return buffer.getNumChannels() == 1 && buffer.getNumSamples() == 3 && buffer.getSample (0, 0) == 7.0f;
+        using namespace LibraryFixtures;
+        const auto positions = IrArchiveWriter::allPositionIds();
+
+        if (entries.size() > (size_t) positions.size())
+            return false;
+
+        auto mic = microphone (18, "57");
+        mic.rawEntry = [positions, entries = std::move (entries)] (const juce::String& positionId) -> std::optional<juce::MemoryBlock>
+        {
+            const auto i = (size_t) positions.indexOf (positionId);
+            return i < entries.size() ? std::optional<juce::MemoryBlock> (entries[i]) : std::nullopt;
+        };
+
+        IrArchiveWriter::Cabinet cab;
+        cab.folderName = getCabinetFileName (18);
+        cab.microphones.push_back (mic);
+        return irFolder.createDirectory() && IrArchiveWriter::writeOwnArchive (ownArchiveFile (irFolder, 18), cab, {});
     }
 
-    juce::AudioBuffer<float> sentinel()
+    /** The engine's entry reader over a processor, which scans the library as it is made. */
+    struct ProcessorEntryReader
     {
-        juce::AudioBuffer<float> buffer (1, 3);
-        buffer.clear();
-        buffer.setSample (0, 0, 7.0f);
-        return buffer;
-    }
+        PluginAudioProcessor processor;
+        CiphManager tokens;
+        const IrEntryReader reader { &processor.positionTokens, &processor.microphoneEntryOffsets, &processor.irFolder,
+                                     &processor.cabinetUsesDefaultArchive, &tokens };
+
+        /** The "57" response of cabinet 18 at the position with this index. */
+        IrEntryReader::Result readCabinet18 (int position, juce::AudioBuffer<float>& buffer) const
+        {
+            return reader.read (18, getMicrophoneIndex ("57"), IrArchiveWriter::allPositionIds()[position], buffer, 9600);
+        }
+    };
 }
 
 // Each header shape is refused before a format reader is built (so neither a long decode nor a
@@ -199,32 +227,19 @@ TEST (HostileEntries, ArchiveEntriesGoThroughTheSameCheck)
     TestFolders folders;
 
     const auto cases = entryCases();
-    const auto positions = IrArchiveWriter::allPositionIds();
-    ASSERT_LE (cases.size(), (size_t) positions.size());
+    std::vector<juce::MemoryBlock> entries;
 
-    auto mic = microphone (18, "57");
-    mic.rawEntry = [&] (const juce::String& positionId) -> std::optional<juce::MemoryBlock>
-    {
-        const auto i = (size_t) positions.indexOf (positionId);
-        return i < cases.size() ? std::optional<juce::MemoryBlock> (cases[i].bytes) : std::nullopt;
-    };
+    for (const auto& c : cases)
+        entries.push_back (c.bytes);
 
-    IrArchiveWriter::Cabinet cab;
-    cab.folderName = getCabinetFileName (18);
-    cab.microphones.push_back (mic);
-    folders.irFolder().createDirectory();
-    ASSERT_TRUE (IrArchiveWriter::writeOwnArchive (ownArchiveFile (folders.irFolder(), 18), cab, {}));
-
-    PluginAudioProcessor processor;
-    CiphManager tokens;
-    const IrEntryReader reader { &processor.positionTokens, &processor.microphoneEntryOffsets, &processor.irFolder,
-                                 &processor.cabinetUsesDefaultArchive, &tokens };
+    ASSERT_TRUE (writeEntriesOfCabinet18 (folders.irFolder(), entries));
+    const ProcessorEntryReader engine;
 
     for (size_t i = 0; i < cases.size(); ++i)
     {
         SCOPED_TRACE (cases[i].name);
         auto buffer = sentinel();
-        const auto result = reader.read (18, getMicrophoneIndex ("57"), positions[(int) i], buffer, 9600);
+        const auto result = engine.readCabinet18 ((int) i, buffer);
 
         EXPECT_EQ (result, cases[i].decodes ? IrEntryReader::Result::decoded : IrEntryReader::Result::undecodable);
         EXPECT_EQ (isSentinel (buffer), ! cases[i].decodes);
@@ -242,11 +257,7 @@ TEST (HostileEntries, TheSharedAiffArchiveLoadsWithoutACrash)
     ASSERT_TRUE (juce::File (TARNWICK_HOSTILE_INPUTS).getChildFile ("cab-aiff-ssnd-first-0bit.cab")
                      .copyFileTo (ownArchiveFile (folders.irFolder(), 18)));
 
-    PluginAudioProcessor processor;
-    CiphManager tokens;
-    const IrEntryReader reader { &processor.positionTokens, &processor.microphoneEntryOffsets, &processor.irFolder,
-                                 &processor.cabinetUsesDefaultArchive, &tokens };
-
+    const ProcessorEntryReader engine;
     int refused = 0;
 
     for (int m = 0; m < CabinetTables::numMicrophones; ++m)
@@ -255,7 +266,7 @@ TEST (HostileEntries, TheSharedAiffArchiveLoadsWithoutACrash)
         {
             auto buffer = sentinel();
 
-            if (reader.read (18, m, position, buffer, 9600) == IrEntryReader::Result::undecodable)
+            if (engine.reader.read (18, m, position, buffer, 9600) == IrEntryReader::Result::undecodable)
             {
                 ++refused;
                 EXPECT_TRUE (isSentinel (buffer));
@@ -296,13 +307,7 @@ namespace
 
     juce::MemoryBlock aiffOf (const juce::AudioBuffer<float>& audio, int bits)
     {
-        juce::MemoryBlock bytes;
-        juce::AiffAudioFormat format;
-        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::MemoryOutputStream (bytes, false), 48000.0,
-                                                                                (unsigned int) audio.getNumChannels(), bits, {}, 0));
-        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-        writer.reset();
-        return bytes;
+        return HostileEntries::encodedAs<juce::AiffAudioFormat> (audio, bits);
     }
 
     /** The big-endian AIFF as AIFF-C with little-endian samples ("sowt"), chunk by chunk. */
@@ -429,36 +434,19 @@ TEST (HostileEntries, EachShapeThroughTheArchive)
 
     const auto audio = entryAudio();
     const auto shapes = HostileEntries::shapes();
-    const auto positions = IrArchiveWriter::allPositionIds();
-
     std::vector<juce::MemoryBlock> entries;
 
     for (const auto& shape : shapes)
         entries.push_back (shape.build (audio));
 
-    auto mic = microphone (18, "57");
-    mic.rawEntry = [&] (const juce::String& positionId) -> std::optional<juce::MemoryBlock>
-    {
-        const auto i = (size_t) positions.indexOf (positionId);
-        return i < entries.size() ? std::optional<juce::MemoryBlock> (entries[i]) : std::nullopt;
-    };
-
-    IrArchiveWriter::Cabinet cab;
-    cab.folderName = getCabinetFileName (18);
-    cab.microphones.push_back (mic);
-    folders.irFolder().createDirectory();
-    ASSERT_TRUE (IrArchiveWriter::writeOwnArchive (ownArchiveFile (folders.irFolder(), 18), cab, {}));
-
-    PluginAudioProcessor processor;
-    CiphManager tokens;
-    const IrEntryReader reader { &processor.positionTokens, &processor.microphoneEntryOffsets, &processor.irFolder,
-                                 &processor.cabinetUsesDefaultArchive, &tokens };
+    ASSERT_TRUE (writeEntriesOfCabinet18 (folders.irFolder(), entries));
+    const ProcessorEntryReader engine;
 
     for (size_t i = 0; i < shapes.size(); ++i)
     {
         SCOPED_TRACE (shapes[i].name);
         auto buffer = sentinel();
-        const auto result = reader.read (18, getMicrophoneIndex ("57"), positions[(int) i], buffer, 9600);
+        const auto result = engine.readCabinet18 ((int) i, buffer);
 
         ASSERT_EQ (result, shapes[i].plays ? IrEntryReader::Result::decoded : IrEntryReader::Result::undecodable);
 

@@ -8,6 +8,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <gtest/gtest.h>
+
 /** Small archives for the library tests: every position entry is a short WAV whose second sample
     is a marker naming its cabinet, microphone and position, and every microphone block has its own
     shuffled token order, so a lookup that ignores the tokens finds the wrong entry.
@@ -72,6 +74,17 @@ namespace LibraryFixtures
         return folder.getChildFile (getCabinetFileName (cabinet) + ".cab");
     }
 
+    /** The bytes of an archive of these entries, as the archive writer leaves them on disk. */
+    inline juce::MemoryBlock archiveBytes (const std::vector<IrArchiveWriter::Entry>& entries, int compression)
+    {
+        TestFolders folders;
+        const auto file = folders.root.getChildFile ("a.cab");
+        EXPECT_TRUE (IrArchiveWriter::writeArchive (file, entries, compression));
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
     /** Reads entry `index` back the way the engine does: deciphered, then decoded as WAV. Empty
         when the entry cannot be opened or decoded; sampleRate, when given, receives the entry's rate.
     */
@@ -99,5 +112,19 @@ namespace LibraryFixtures
         juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
         reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
         return buffer;
+    }
+
+    /** A buffer no decoder makes: a refused entry leaves it as it was. */
+    inline juce::AudioBuffer<float> sentinel()
+    {
+        juce::AudioBuffer<float> buffer (1, 3);
+        buffer.clear();
+        buffer.setSample (0, 0, 7.0f);
+        return buffer;
+    }
+
+    inline bool isSentinel (const juce::AudioBuffer<float>& buffer)
+    {
+        return buffer.getNumChannels() == 1 && buffer.getNumSamples() == 3 && buffer.getSample (0, 0) == 7.0f;
     }
 }

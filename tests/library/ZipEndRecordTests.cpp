@@ -27,16 +27,6 @@ namespace
         juce::int64 bytesRead = 0;
     };
 
-    juce::MemoryBlock archiveBytes (const std::vector<IrArchiveWriter::Entry>& entries, int compression)
-    {
-        TestFolders folders;
-        const auto file = folders.root.getChildFile ("a.cab");
-        EXPECT_TRUE (IrArchiveWriter::writeArchive (file, entries, compression));
-        juce::MemoryBlock bytes;
-        file.loadFileAsData (bytes);
-        return bytes;
-    }
-
     juce::MemoryBlock followedBy (juce::MemoryBlock bytes, size_t zeros)
     {
         const juce::MemoryBlock trailer (zeros, true);

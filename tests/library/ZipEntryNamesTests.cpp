@@ -19,16 +19,6 @@ namespace
 
         return names;
     }
-
-    juce::MemoryBlock archiveBytes (const std::vector<IrArchiveWriter::Entry>& entries, int compression)
-    {
-        TestFolders folders;
-        const auto file = folders.root.getChildFile ("a.cab");
-        EXPECT_TRUE (IrArchiveWriter::writeArchive (file, entries, compression));
-        juce::MemoryBlock bytes;
-        file.loadFileAsData (bytes);
-        return bytes;
-    }
 }
 
 // The scan finds entries by index with its own directory reader and the engine opens them by index
