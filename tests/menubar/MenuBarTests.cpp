@@ -377,10 +377,7 @@ TEST_F (MenuTest, SavingThroughTheChooser)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        bar.reset();
-        processor.reset();
-        settings().deleteRecursively();
-        user().deleteRecursively();
+        startAfresh();
         writePreset (factory().getChildFile ("Vantreli.preset"), 77);
 
         juce::File existing;

@@ -50,6 +50,12 @@ protected:
 
     juce::String shownName() const { return bar->getPresetLabel().nameLabel.getText(); }
 
+    void startAfresh() override
+    {
+        bar.reset();
+        PresetTest::startAfresh();
+    }
+
     void TearDown() override { bar.reset(); }
 
     std::unique_ptr<kestrine::MenuComponent> bar;

@@ -173,10 +173,7 @@ TEST_F (MenuTest, SavingOverAUserPresetListsItOnceInTheMenu)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        bar.reset();
-        processor.reset();
-        settings().deleteRecursively();
-        user().deleteRecursively();
+        startAfresh();
 
         writePreset (factory().getChildFile ("Vantreli.preset"), 77);
         writePreset (user().getChildFile ("Crunch.preset"), 5);

@@ -35,17 +35,10 @@ TEST_F (PresetSavingTest, SavedPresetsLandWhereTheCurrentPresetDecides)
         { "a lower-case user file is rewritten in place", "U:Live/quiet.preset", "Quiet", "U:Live/quiet.preset", "Live", true },
     };
 
-    auto resolve = [this] (juce::String where)
-    {
-        return (where.startsWith ("F:") ? settings() : user()).getChildFile (where.substring (2));
-    };
-
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        processor.reset();
-        settings().deleteRecursively();
-        user().deleteRecursively();
+        startAfresh();
 
         writePreset (factory().getChildFile ("Vantreli.preset"), 77);
         writePreset (factory().getChildFile ("soft.preset"), 10);
@@ -253,9 +246,7 @@ TEST_F (PresetSavingTest, TheSaveTargetIsTheFileSavingWrites)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.current) + " " + c.name);
-        processor.reset();
-        settings().deleteRecursively();
-        user().deleteRecursively();
+        startAfresh();
         writePreset (factory().getChildFile ("Vantreli.preset"), 77);
         writePreset (factory().getChildFile ("soft.preset"), 10);
         writePreset (user().getChildFile ("Live/Lead.preset"), 60);
@@ -318,17 +309,10 @@ TEST_F (PresetSavingTest, SavingOverAnExistingUserPresetListsItOnce)
         { "a capitalised user preset in a sub-folder", "U:Live/Zulu.preset", "Zulu", "U:Live/Zulu.preset" },
     };
 
-    auto resolve = [this] (juce::String where)
-    {
-        return (where.startsWith ("F:") ? settings() : user()).getChildFile (where.substring (2));
-    };
-
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        processor.reset();
-        settings().deleteRecursively();
-        user().deleteRecursively();
+        startAfresh();
 
         writePreset (factory().getChildFile ("Vantreli.preset"), 77);
         writePreset (artists().getChildFile ("Someone/Tone.preset"), 15);

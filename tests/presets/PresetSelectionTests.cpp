@@ -28,9 +28,7 @@ TEST_F (PresetSelectionTest, StartUpChoosesTheDefaultTheFirstUserEntryOrAPlaceho
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        processor.reset();
-        settings().deleteRecursively();
-        user().deleteRecursively();
+        startAfresh();
 
         for (const auto& name : c.factoryFiles)
             writePreset (factory().getChildFile (name), name == "Vantreli.preset" ? 77 : 20);

@@ -43,6 +43,22 @@ protected:
         return file;
     }
 
+    /** Drops the processor and every preset file, so that the next case of a table starts from an
+        empty root. */
+    virtual void startAfresh()
+    {
+        processor.reset();
+        settings().deleteRecursively();
+        user().deleteRecursively();
+    }
+
+    /** A file named the way the case tables name them: "F:" relative to the settings folder, "U:"
+        relative to the user folder. */
+    juce::File resolve (const juce::String& where) const
+    {
+        return (where.startsWith ("F:") ? settings() : user()).getChildFile (where.substring (2));
+    }
+
     /** Builds the processor (and with it the store) in the temporary root. */
     PresetManager& startProcessor()
     {
