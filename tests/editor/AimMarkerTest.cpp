@@ -1,3 +1,4 @@
+#include "common/PendingMessages.h"
 #include "common/TestFolders.h"
 #include "editor/PluginEditor.h"
 #include "editor/widgets/WidgetTestRig.h"
@@ -20,18 +21,6 @@ namespace
         std::unique_ptr<OpenDialog> chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override { callback ({}); return {}; }
         std::unique_ptr<OpenDialog> chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, std::function<void (const juce::File&)> callback) override { callback ({}); return {}; }
     };
-
-    /** Runs the message loop until everything posted before this call has been delivered. */
-    void deliverPendingMessages()
-    {
-        auto delivered = std::make_shared<std::atomic<bool>> (false);
-        juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
-
-        for (int i = 0; i < 1000 && ! delivered->load(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-        ASSERT_TRUE (delivered->load());
-    }
 
     /** One way a person moves slot 1's microphone sideways, and the lateral position it leads to
         from 3. */

@@ -1,6 +1,7 @@
 #include "SlotEditorRig.h"
 #include "common/EditReports.h"
 #include "common/LockedHostThread.h"
+#include "common/PendingMessages.h"
 #include "PresetInstaller.h"
 
 #include "editor/PluginEditor.h"
@@ -36,18 +37,6 @@ namespace
     };
 
     using Values = std::vector<std::pair<const char*, float>>;
-
-    /** Runs the message loop until everything posted before this call has been delivered. */
-    void deliverPendingMessages()
-    {
-        auto delivered = std::make_shared<std::atomic<bool>> (false);
-        juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
-
-        for (int i = 0; i < 1000 && ! delivered->load(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-        ASSERT_TRUE (delivered->load());
-    }
 
     //==============================================================================
     class EditorWritesNothing : public ::testing::Test

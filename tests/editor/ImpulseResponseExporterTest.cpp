@@ -4,11 +4,14 @@
 #include "editor/PluginEditor.h"
 #include "editor/widgets/ComboButtonExp.h"
 #include "menubar/DialogLayer.h"
+#include "menubar/FakeDialogLayer.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -57,41 +60,12 @@ namespace
         }
     };
 
-    /** Keeps every save dialog open until the test answers it; an owner letting go closes it. */
-    struct HeldDialogs : public FakeDialogs
+    /** The questions a dialog layer was asked: an export asks none. */
+    size_t questionsIn (const FakeDialogLayer& dialogs)
     {
-        struct Held
-        {
-            std::function<void (const juce::File&)> callback;
-            std::shared_ptr<bool> open = std::make_shared<bool> (true);
-        };
-
-        struct Handle : public OpenDialog
-        {
-            explicit Handle (std::shared_ptr<bool> o) : open (std::move (o)) {}
-            ~Handle() override { *open = false; }
-            std::shared_ptr<bool> open;
-        };
-
-        std::vector<Held> held;
-
-        std::unique_ptr<OpenDialog> chooseFileToSave (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
-                                                      std::function<void (const juce::File&)> callback) override
-        {
-            saves.push_back ({ title, initialFile, patterns });
-            held.push_back ({ std::move (callback) });
-            return std::make_unique<Handle> (held.back().open);
-        }
-
-        bool isOpen (size_t index) const { return *held[index].open; }
-
-        /** Answers a dialog as a native one would: only while it is still open. */
-        void answer (size_t index, const juce::File& file)
-        {
-            if (isOpen (index))
-                held[index].callback (file);
-        }
-    };
+        return (size_t) std::count_if (dialogs.boxes.begin(), dialogs.boxes.end(),
+                                       [] (const FakeDialogLayer::Box& box) { return box.kind != "message"; });
+    }
 
     /** A processor over a small library, with the export selector as the editor builds it: the
         "export" choices as items 1 to 14, attached to the parameter, resting on "DEFAULT". */
@@ -327,8 +301,7 @@ TEST_F (ExporterTest, EachExporterOwnsItsDialogAndClosesItWhenItGoes)
     rig.processor->prepareToPlay (48000.0, 512);
     rig.loadBothSlots();
 
-    HeldDialogs held;
-    kestrine::DialogLayer::ScopedOverride heldOverride { held };
+    FakeDialogLayer held;   // keeps every save dialog open until the test answers it
 
     // A second editor of another instance, with its own selector and exporter.
     EngineRig::Rig otherRig;
@@ -339,34 +312,37 @@ TEST_F (ExporterTest, EachExporterOwnsItsDialogAndClosesItWhenItGoes)
 
     pick (1);
     otherSelector->comboBox.setSelectedId (2, juce::sendNotificationSync);
-    ASSERT_EQ (held.held.size(), 2u);
-    EXPECT_TRUE (held.isOpen (0));
-    EXPECT_TRUE (held.isOpen (1)) << "one instance's dialog leaves another's open";
+    ASSERT_EQ (held.choosers.size(), 2u);
+    EXPECT_TRUE (*held.choosers[0].open);
+    EXPECT_TRUE (*held.choosers[1].open) << "one instance's dialog leaves another's open";
     EXPECT_TRUE (exporter.holdsSaveDialog());
 
     // This exporter's next export replaces its own dialog only.
     deliverAsyncUpdates();
     pick (3);
-    ASSERT_EQ (held.held.size(), 3u);
-    EXPECT_FALSE (held.isOpen (0));
-    EXPECT_TRUE (held.isOpen (1));
-    EXPECT_TRUE (held.isOpen (2));
+    ASSERT_EQ (held.choosers.size(), 3u);
+    EXPECT_FALSE (*held.choosers[0].open);
+    EXPECT_TRUE (*held.choosers[1].open);
+    EXPECT_TRUE (*held.choosers[2].open);
 
     // The other editor closes: its dialog closes with it and its answer writes nothing.
     otherSelector->comboBox.onChange = nullptr;
     otherExporter.reset();
     otherSelector.reset();
-    EXPECT_FALSE (held.isOpen (1));
-    EXPECT_TRUE (held.isOpen (2));
+    EXPECT_FALSE (*held.choosers[1].open);
+    EXPECT_TRUE (*held.choosers[2].open);
 
+    // Answers reach the closed dialogs first (the replaced one, then the other editor's).
     const auto late = folders.documents().getChildFile ("Late.wav");
-    held.answer (1, late);
+    held.answerChooser (late);
+    held.answerChooser (late);
     EXPECT_FALSE (late.exists());
 
     // The open dialog of this exporter still writes.
     const auto target = folders.documents().getChildFile ("Cab.wav");
-    held.answer (2, target);
+    held.answerChooser (target);
     EXPECT_TRUE (target.existsAsFile());
+    EXPECT_EQ (questionsIn (held), 0u);
 }
 
 // Closing the editor closes the save dialog it opened.
@@ -374,19 +350,19 @@ TEST (ImpulseResponseExporter, ClosingTheEditorClosesItsSaveDialog)
 {
     EngineRig::Rig rig;
     rig.processor->stateSyncPending = false;
-    HeldDialogs held;
-    kestrine::DialogLayer::ScopedOverride heldOverride { held };
+    FakeDialogLayer held;   // keeps every save dialog open until the test answers it
 
     auto editor = std::make_unique<PluginAudioProcessorEditor> (*rig.processor, rig.processor->valueTreeState);
     editor->exportSelector->comboBox.setSelectedId (5, juce::sendNotificationSync);
-    ASSERT_EQ (held.held.size(), 1u);
-    EXPECT_TRUE (held.isOpen (0));
+    ASSERT_EQ (held.choosers.size(), 1u);
+    EXPECT_TRUE (*held.choosers[0].open);
 
     editor.reset();
-    EXPECT_FALSE (held.isOpen (0));
+    EXPECT_FALSE (*held.choosers[0].open);
 
     const auto late = rig.folders.documents().getChildFile ("Late.wav");
     rig.folders.documents().createDirectory();
-    held.answer (0, late);
+    held.answerChooser (late);
     EXPECT_FALSE (late.exists());
+    EXPECT_EQ (questionsIn (held), 0u);
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+//==============================================================================
+/** Runs the message loop until everything posted before this call has been delivered. */
+inline void deliverPendingMessages()
+{
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
+
+    for (int i = 0; i < 1000 && ! delivered->load(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    ASSERT_TRUE (delivered->load());
+}
