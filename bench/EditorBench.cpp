@@ -37,6 +37,16 @@ namespace
         editor.paintEntireComponent (g, true);
     }
 
+    /** One opening, construction to first paint; the closing is left out of the timing. */
+    void openAndPaint (benchmark::State& state, PluginAudioProcessor& processor, juce::Image& image)
+    {
+        auto editor = std::make_unique<PluginAudioProcessorEditor> (processor, processor.valueTreeState);
+        paintWhole (*editor, image);
+        state.PauseTiming();
+        editor.reset();
+        state.ResumeTiming();
+    }
+
     /** What every editor benchmark needs: the folders and a closed local port for the update check. */
     struct EditorRig
     {
@@ -58,11 +68,7 @@ static void BM_EditorOpenFirst (benchmark::State& state)
 
     for (auto _ : state)
     {
-        auto editor = std::make_unique<PluginAudioProcessorEditor> (processor, processor.valueTreeState);
-        paintWhole (*editor, rig.image);
-        state.PauseTiming();
-        editor.reset();
-        state.ResumeTiming();
+        openAndPaint (state, processor, rig.image);
     }
 }
 BENCHMARK (BM_EditorOpenFirst)->Iterations (1)->Unit (benchmark::kMillisecond);
@@ -88,11 +94,7 @@ static void BM_EditorOpenFreshPictures (benchmark::State& state)
         juce::ImageCache::releaseUnusedImages();
         state.ResumeTiming();
 
-        auto editor = std::make_unique<PluginAudioProcessorEditor> (processor, processor.valueTreeState);
-        paintWhole (*editor, rig.image);
-        state.PauseTiming();
-        editor.reset();
-        state.ResumeTiming();
+        openAndPaint (state, processor, rig.image);
     }
 }
 BENCHMARK (BM_EditorOpenFreshPictures)->Unit (benchmark::kMillisecond);
@@ -108,11 +110,7 @@ static void BM_EditorReopen (benchmark::State& state)
 
     for (auto _ : state)
     {
-        auto editor = std::make_unique<PluginAudioProcessorEditor> (processor, processor.valueTreeState);
-        paintWhole (*editor, rig.image);
-        state.PauseTiming();
-        editor.reset();
-        state.ResumeTiming();
+        openAndPaint (state, processor, rig.image);
     }
 }
 BENCHMARK (BM_EditorReopen)->Unit (benchmark::kMillisecond);
