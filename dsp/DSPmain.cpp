@@ -388,6 +388,13 @@ bool DSPmain::hasWorkOwed()
 }
 
 //==============================================================================
+void DSPmain::loadResponseInto (juce::dsp::Convolution& target, juce::AudioBuffer<float>&& response) const
+{
+    // A rendered response is stereo, already at its final level and length.
+    target.loadImpulseResponse (std::move (response), irSampleRate, juce::dsp::Convolution::Stereo::yes,
+                                juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+}
+
 void DSPmain::rebuildConvolutionFor (int blockSize)
 {
     const auto headSize = convolutionPartitionFor (blockSize).headSizeInSamples;
@@ -405,8 +412,7 @@ void DSPmain::rebuildConvolutionFor (int blockSize)
     {
         juce::AudioBuffer<float> copy;
         copy.makeCopyOf (lastPublishedIR);
-        fresh->loadImpulseResponse (std::move (copy), irSampleRate, juce::dsp::Convolution::Stereo::yes,
-                                    juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+        loadResponseInto (*fresh, std::move (copy));
     }
 
     convolution = std::move (fresh);
@@ -501,10 +507,7 @@ void DSPmain::catchUpBeforeOfflineBlock()
         newIRPending = false;
     }
 
-    convolution->loadImpulseResponse (std::move (first), irSampleRate,
-                                      juce::dsp::Convolution::Stereo::yes,
-                                      juce::dsp::Convolution::Trim::no,
-                                      juce::dsp::Convolution::Normalise::no);
+    loadResponseInto (*convolution, std::move (first));
     convolution->prepare (convolutionSpec);
     convolutionHasResponse.store (true);
 }
@@ -525,10 +528,7 @@ void DSPmain::processBlock (juce::AudioBuffer<float>& buffer)
         if (newIRPending)
         {
             // The convolution keeps the storage; the next render takes a new work buffer.
-            convolution->loadImpulseResponse (std::move (pendingIR), irSampleRate,
-                                              juce::dsp::Convolution::Stereo::yes,
-                                              juce::dsp::Convolution::Trim::no,
-                                              juce::dsp::Convolution::Normalise::no);
+            loadResponseInto (*convolution, std::move (pendingIR));
             newIRPending = false;
             convolutionHasResponse.store (true, std::memory_order_relaxed);
             handOverOpen.store (false);

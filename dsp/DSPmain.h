@@ -346,6 +346,9 @@ private:
         rendered response. Thread that prepares, with engineLock held. */
     void rebuildConvolutionFor (int maximumBlockSize);
 
+    /** Gives a finished response to a convolution; the convolution keeps the buffer's storage. */
+    void loadResponseInto (juce::dsp::Convolution& target, juce::AudioBuffer<float>&& response) const;
+
     //==============================================================================
     juce::AudioProcessorValueTreeState& valueTreeState;
     juce::Array<juce::Array<juce::StringArray>>* positionTokens;
