@@ -115,6 +115,7 @@ TEST (EngineAllocation, PacedBlocksOnTwoAudioThreadsUnderAutomationNeverAllocate
         const auto blockDuration = std::chrono::microseconds (1000000 * blockSize / 48000);
         const auto start = std::chrono::steady_clock::now();
         std::atomic<int> nextBlock { 0 }, blockAllocations { 0 }, blockFrees { 0 }, changeAllocations { 0 }, changesRendered { 0 };
+        bool wasPending = false; // read and written only by the block whose turn it is
         std::atomic<bool> finished { false };
 
         auto audioThread = [&] (int parity)
@@ -122,7 +123,6 @@ TEST (EngineAllocation, PacedBlocksOnTwoAudioThreadsUnderAutomationNeverAllocate
             juce::AudioBuffer<float> buffer (2, 3 * blockSize + 5);
             juce::MidiBuffer midi;
             juce::Random random (parity + 1);
-            bool wasPending = false;
 
             for (int b = parity; b < numBlocks; b += 2)
             {
@@ -151,7 +151,9 @@ TEST (EngineAllocation, PacedBlocksOnTwoAudioThreadsUnderAutomationNeverAllocate
                     processor.processBlock (block, midi);
                 }
 
-                // Renders happen meanwhile: the worker hands them over between blocks.
+                // Renders happen meanwhile: the worker hands them over between blocks. The blocks
+                // take turns, so one look after every block, whichever thread ran it, sees each
+                // response that a block took.
                 const auto pending = rig.engine().isImpulseResponsePending();
                 changesRendered += (wasPending && ! pending) ? 1 : 0;
                 wasPending = pending;
