@@ -3,6 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <functional>
+
 using namespace EngineBenchRig;
 
 namespace
@@ -52,6 +55,48 @@ namespace
         juce::dsp::AudioBlock<float> block (buffer);
         convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
     }
+
+    /** JUCE's bare convolution with the engine's partitioning, given a new response of the
+        engine's length as often as the engine hands one over under automation: once its
+        cross-fade of 2400 samples has run out. The responses are made beforehand, so a block only
+        moves one in. */
+    class ConstantlyFadingConvolution
+    {
+    public:
+        ConstantlyFadingConvolution (int blockSizeToUse, int numResponses)
+            : blockSize (blockSizeToUse), convolution (bareConvolution (blockSizeToUse, true))
+        {
+            for (int i = 0; i < numResponses; ++i)
+            {
+                juce::AudioBuffer<float> ir (2, DSPmain::irLength);
+                ir.copyFrom (0, 0, decayingNoise (10 + 2 * i, DSPmain::irLength), 0, 0, DSPmain::irLength);
+                ir.copyFrom (1, 0, decayingNoise (11 + 2 * i, DSPmain::irLength), 0, 0, DSPmain::irLength);
+                responses.push_back (std::move (ir));
+            }
+        }
+
+        void process (juce::AudioBuffer<float>& buffer)
+        {
+            samplesSinceLoad += blockSize;
+
+            if (samplesSinceLoad >= crossFadeSamples && next < responses.size())
+            {
+                samplesSinceLoad = 0;
+                convolution->loadImpulseResponse (std::move (responses[next++]), 48000.0, juce::dsp::Convolution::Stereo::yes,
+                                                  juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+            }
+
+            convolve (*convolution, buffer);
+        }
+
+    private:
+        static constexpr int crossFadeSamples = 2400;
+        int blockSize;
+        std::unique_ptr<juce::dsp::Convolution> convolution;
+        std::vector<juce::AudioBuffer<float>> responses;
+        size_t next = 0;
+        int samplesSinceLoad = 0;
+    };
 }
 
 //==============================================================================
@@ -232,6 +277,77 @@ static void BM_PacedBlocks (benchmark::State& state)
 }
 BENCHMARK (BM_PacedBlocks)->Args ({ 64, 0 })->Args ({ 64, 1 })->Args ({ 64, 2 })->Iterations (3000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PacedBlocks)->Args ({ 256, 0 })->Args ({ 256, 1 })->Args ({ 256, 2 })->Iterations (750)->Unit (benchmark::kMicrosecond);
+
+// The same goal measured so that a shared machine's moods fall on both sides alike: at real-time
+// pace, every period plays one block each of a processor under "pan1" automation (as in
+// BM_PacedBlocks/N/1), of one without, and of JUCE's bare convolution unfaded and constantly
+// fading, in turns. Reported: the ratio of the automated processor's median block to the
+// unautomated one's (the goal: at most 2.0), and the same ratio for JUCE's convolution alone, the
+// floor that its cross-fade sets for any engine built on it.
+static void BM_PacedBlocksBesideUnautomated (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto blockSize = (int) state.range (0);
+    const auto blocks = (int) state.max_iterations;
+    LoadedProcessor automated (blockSize), unautomated (blockSize);
+    auto plainConvolution = bareConvolution (blockSize, true);
+    ConstantlyFadingConvolution fadingConvolution (blockSize, blocks * blockSize / 2400 + 2);
+    auto* pan = automated.processor->valueTreeState.getParameter ("pan1");
+    juce::AudioBuffer<float> input (2, blockSize);
+    std::array<juce::AudioBuffer<float>, 4> buffers;
+    std::array<IterationTimes, 4> times;
+
+    for (size_t i = 0; i < buffers.size(); ++i)
+    {
+        buffers[i].setSize (2, blockSize);
+        times[i].micros.reserve ((size_t) blocks);
+    }
+
+    juce::MidiBuffer midi;
+    juce::Random random (1);
+    const ScopedRealtimePriority realtime;
+    BlockClock clock (blockSize, 48000.0);
+    int step = 0;
+
+    const std::array<std::function<void (juce::AudioBuffer<float>&)>, 4> players {
+        [&] (juce::AudioBuffer<float>& buffer)
+        {
+            pan->setValueNotifyingHost (pan->convertTo0to1 ((float) ((step % 101) - 50)));
+            automated.processor->processBlock (buffer, midi);
+        },
+        [&] (juce::AudioBuffer<float>& buffer) { unautomated.processor->processBlock (buffer, midi); },
+        [&] (juce::AudioBuffer<float>& buffer) { fadingConvolution.process (buffer); },
+        [&] (juce::AudioBuffer<float>& buffer) { convolve (*plainConvolution, buffer); }
+    };
+
+    for (auto _ : state)
+    {
+        fillNoise (input, random);
+
+        for (auto& buffer : buffers)
+            buffer.makeCopyOf (input, true);
+
+        clock.waitForNextBlock();
+
+        // Whoever plays first finds the caches the coldest: the order turns every period.
+        for (size_t k = 0; k < players.size(); ++k)
+        {
+            const auto player = ((size_t) step + k) % players.size();
+            times[player].time ([&] { players[player] (buffers[player]); });
+        }
+
+        ++step;
+        benchmark::DoNotOptimize (buffers[0].getReadPointer (0));
+    }
+
+    state.counters["automated_median_us"] = median (times[0].micros);
+    state.counters["unautomated_median_us"] = median (times[1].micros);
+    state.counters["ratio_median"] = median (times[0].micros) / median (times[1].micros);
+    state.counters["juce_fading_ratio_median"] = median (times[2].micros) / median (times[3].micros);
+    state.counters["realtime"] = realtime.granted() ? 1.0 : 0.0;
+}
+BENCHMARK (BM_PacedBlocksBesideUnautomated)->Arg (64)->Iterations (3000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PacedBlocksBesideUnautomated)->Arg (256)->Iterations (750)->Unit (benchmark::kMicrosecond);
 
 // A host automating "pan1" on the audio thread before every block of 256 samples, as fast as the
 // blocks go: the engine's worker renders the newest value and the blocks hand it over. Reported:
