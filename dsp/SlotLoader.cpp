@@ -44,10 +44,10 @@ bool SlotLoader::isInstalled (int cabinet, int microphone) const
     if (tokens == nullptr || ! juce::isPositiveAndBelow (cabinet, tokens->size()))
         return false;
 
-    const auto& microphones = tokens->getReference (cabinet);
-    return juce::isPositiveAndBelow (microphone, microphones.size())
-        && ! microphones.getReference (microphone).isEmpty()
-        && microphones.getReference (microphone)[0].isNotEmpty();
+    const auto& cabinetTokens = tokens->getReference (cabinet);
+    return juce::isPositiveAndBelow (microphone, cabinetTokens.size())
+        && ! cabinetTokens.getReference (microphone).isEmpty()
+        && cabinetTokens.getReference (microphone)[0].isNotEmpty();
 }
 
 int SlotLoader::firstInstalledMicrophone (int cabinet) const

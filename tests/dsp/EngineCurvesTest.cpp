@@ -66,7 +66,9 @@ TEST (EngineCurves, SweepGainStepsUpWhereTheBracketFactorDrops)
         const auto sameBracket = v <= 5 ? (v + 1 <= 5) : ((v - 1) / 5 == v / 5);
 
         if (sameBracket)
+        {
             EXPECT_LT (sweepGainFactor (v + 1), sweepGainFactor (v)) << "gain " << v;
+        }
     }
 
     for (auto edge : { 35, 40, 45, 55, 60, 65, 70, 75, 80, 85, 90, 95 })

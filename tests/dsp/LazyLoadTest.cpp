@@ -72,14 +72,18 @@ TEST (LazyLoad, AFailedSlotIsTriedAgainOnlyAfterItsChoiceChanges)
         const auto movedAway = archive.getSiblingFile ("moved away");
 
         if (! undecodable)
+        {
             ASSERT_TRUE (archive.moveFileTo (movedAway));
+        }
 
         rig.silentBlock();
         ASSERT_TRUE (rig.engine().slot1Loaded.load()) << c.name;
         ASSERT_FALSE (rig.engine().slot2Loaded.load()) << c.name;
 
         if (! undecodable)
+        {
             ASSERT_TRUE (movedAway.moveFileTo (archive));
+        }
 
         for (int i = 0; i < 3; ++i)
             rig.silentBlock();

@@ -15,7 +15,9 @@ namespace
         auto buffer = decodeEntry (archive, index, &sampleRate);
 
         if (buffer.getNumSamples() > 0)
+        {
             EXPECT_EQ (sampleRate, 48000.0);
+        }
 
         return buffer;
     }
