@@ -1,5 +1,4 @@
 #include "library/CabinetArchiveFile.h"
-#include "library/ZipEndRecord.h"
 
 CabinetArchiveFile::Opened CabinetArchiveFile::open (const juce::File& archive)
 {
@@ -17,5 +16,5 @@ CabinetArchiveFile::Opened CabinetArchiveFile::open (const juce::File& archive)
         return {};
 
     stream->setPosition (0);
-    return { std::move (stream), endRecord.archiveBytes };
+    return { std::move (stream), endRecord };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/SafeFile.h"
+#include "library/ZipEndRecord.h"
 
 //==============================================================================
 /** Opens a ".cab" archive for the catalogue scan and for the loads that follow it, with the same
@@ -31,10 +32,10 @@ namespace CabinetArchiveFile
         /** Left at position 0; nullptr when the archive was refused. */
         std::unique_ptr<SafeFile::Stream> stream;
 
-        /** How many of the file's first bytes are the archive (ZipEndRecord::Location): a
-            juce::ZipFile is given only these, so that bytes after the end record are not searched
-            again at every load. */
-        juce::int64 archiveBytes = 0;
+        /** The end record found while opening, so that nobody searches for it again. A
+            juce::ZipFile is given only the archive's bytes (endRecord.archiveBytes), so that
+            bytes after the record are not searched again at every load. */
+        ZipEndRecord::Location endRecord;
 
         explicit operator bool() const noexcept { return stream != nullptr; }
     };

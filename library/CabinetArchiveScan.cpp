@@ -23,7 +23,7 @@ namespace
 
     private:
         explicit ArchiveNames (CabinetArchiveFile::Opened opened)
-            : names (opened ? ZipEntryNames (*opened.stream) : ZipEntryNames()),
+            : names (opened ? ZipEntryNames (*opened.stream, opened.endRecord) : ZipEntryNames()),
               identity (opened ? opened.stream->getIdentity() : SafeFile::Identity()) {}
     };
 

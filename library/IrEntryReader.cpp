@@ -155,13 +155,12 @@ IrEntryReader::Result IrEntryReader::readAt (const Location& location, juce::Aud
     if (location.scannedArchive && ! (location.scannedArchive->isKnown() && *location.scannedArchive == opened.stream->getIdentity()))
         return Result::unavailable;
 
-    const auto entryIndex = location.entryIndex;
-    juce::SubregionStream archiveBytes (opened.stream.get(), 0, opened.archiveBytes, false);
+    juce::SubregionStream archiveBytes (opened.stream.get(), 0, opened.endRecord.archiveBytes, false);
     juce::ZipFile archive (archiveBytes);
 
     juce::MemoryBlock bytes;
 
-    if (! readDecipheredEntry (archive, entryIndex, bytes))
+    if (! readDecipheredEntry (archive, location.entryIndex, bytes))
         return Result::unavailable;
 
     return decode (bytes, destination, maxSamples);

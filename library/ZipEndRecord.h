@@ -10,7 +10,9 @@
 
     juce::ZipFile runs that search through a buffered stream that reads 8 kB again for every step
     back, so a file whose record is not right at its end costs it hundreds of megabytes of copying
-    at every opening. Here the last megabyte is read once and searched in memory.
+    at every opening. Here each byte of the last megabyte is read at most once and searched in
+    memory, from the end back: the last 8 kB first, which hold the record of nearly every archive,
+    and the rest only when the search gets past them.
 
     Any thread; reads only the stream it is given.
 */

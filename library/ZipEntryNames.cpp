@@ -1,6 +1,5 @@
 #include "library/ZipEntryNames.h"
 #include "library/CabinetTables.h"
-#include "library/ZipEndRecord.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -29,8 +28,13 @@ namespace
 }
 
 ZipEntryNames::ZipEntryNames (juce::InputStream& archive)
+    : ZipEntryNames (archive, ZipEndRecord::find (archive))
 {
-    read (archive);
+}
+
+ZipEntryNames::ZipEntryNames (juce::InputStream& archive, const ZipEndRecord::Location& endRecord)
+{
+    read (archive, endRecord);
 }
 
 ZipEntryNames::ZipEntryNames (const juce::File& archive)
@@ -38,12 +42,11 @@ ZipEntryNames::ZipEntryNames (const juce::File& archive)
     juce::FileInputStream in (archive);
 
     if (in.openedOk())
-        read (in);
+        read (in, ZipEndRecord::find (in));
 }
 
-void ZipEntryNames::read (juce::InputStream& in)
+void ZipEntryNames::read (juce::InputStream& in, const ZipEndRecord::Location& endRecord)
 {
-    const auto endRecord = ZipEndRecord::find (in);
     const auto numEntries = endRecord.numEntries;
     const auto directoryPos = endRecord.directoryOffset;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/ZipEndRecord.h"
+
 #include <juce_core/juce_core.h>
 
 #include <string_view>
@@ -37,6 +39,9 @@ public:
 
     explicit ZipEntryNames (juce::InputStream& archive);
 
+    /** The names read through the end record already found in the archive (ZipEndRecord::find). */
+    ZipEntryNames (juce::InputStream& archive, const ZipEndRecord::Location& endRecord);
+
     /** No names when the file cannot be opened. */
     explicit ZipEntryNames (const juce::File& archive);
 
@@ -58,7 +63,7 @@ public:
     static constexpr size_t tokenLength = 11, endingLength = 7;
 
 private:
-    void read (juce::InputStream&);
+    void read (juce::InputStream&, const ZipEndRecord::Location&);
     bool followsLibraryNaming() const;
 
     juce::MemoryBlock directory;

@@ -122,6 +122,30 @@ TEST (ZipEndRecord, FindsTheArchiveReadingTheLastMegabyteOnce)
     }
 }
 
+// An archive that ends with its record, as every archive the library writes does, costs a few
+// kilobytes of reading however large it is, and its entries are the ones juce::ZipFile sees.
+TEST (ZipEndRecord, AnArchiveEndingWithItsRecordIsFoundInItsLastBytes)
+{
+    const auto own = archiveBytes (IrArchiveWriter::makeOwnArchiveEntries (cabinet (5, { "57", "VR2" }), {}), 0);
+
+    // The entries' bytes lie before the directory, so a large archive is one with a large first entry.
+    const auto large = archiveBytes ({ { "large entry", juce::MemoryBlock (3000000, true) } }, 0);
+
+    for (const auto* bytes : { &own, &large })
+    {
+        CountingStream in (*bytes, false);
+        const auto location = ZipEndRecord::find (in);
+
+        EXPECT_LE (in.bytesRead, 8192 + 22 + 8);
+        EXPECT_EQ (location.archiveBytes, (juce::int64) bytes->getSize());
+
+        juce::MemoryInputStream whole (*bytes, false);
+        juce::ZipFile zip (whole);
+        EXPECT_EQ (location.numEntries, zip.getNumEntries());
+        EXPECT_GT (location.numEntries, 0);
+    }
+}
+
 // Bytes after an archive are no part of what a load reads: the archive opens as the bytes before
 // them, and its entries load as from the archive alone.
 TEST (ZipEndRecord, EntriesLoadFromAnArchiveFollowedByOtherBytes)
@@ -141,7 +165,7 @@ TEST (ZipEndRecord, EntriesLoadFromAnArchiveFollowedByOtherBytes)
 
         const auto opened = CabinetArchiveFile::open (file);
         ASSERT_TRUE (opened);
-        EXPECT_EQ (opened.archiveBytes, size);
+        EXPECT_EQ (opened.endRecord.archiveBytes, size);
         EXPECT_EQ (opened.stream->getTotalLength(), size + (juce::int64) trailer);
 
         PluginAudioProcessor processor;
