@@ -93,13 +93,16 @@ static void BM_ChangeToSound (benchmark::State& state)
 
             const auto movingBlocks = automationBlocks + phases.nextInt (75);
 
-            for (int b = 0; automated && b < movingBlocks; ++b)
+            if (automated)
             {
-                players.playBlock ([&] { setParameter (*subject, "pan1", (float) ((b * 7) % 101 - 50)); });
-                detectorFloor = std::max (detectorFloor, shareOfTheWay());
+                for (int b = 0; b < movingBlocks; ++b)
+                {
+                    players.playBlock ([&] { setParameter (*subject, "pan1", (float) ((b * 7) % 101 - 50)); });
+                    detectorFloor = std::max (detectorFloor, shareOfTheWay());
+                }
             }
 
-            auto change = PacedPlayers::Clock::now();
+            PacedPlayers::Clock::time_point change;
             players.playBlock ([&]
             {
                 change = PacedPlayers::Clock::now();

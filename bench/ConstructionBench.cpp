@@ -71,21 +71,26 @@ static void BM_ProcessorConstructionWithBytesAfterTheArchives (benchmark::State&
 {
     juce::ScopedJuceInitialiser_GUI juce;
     TestFolders folders;
-    installFullLibrary (folders.irFolder());
     const auto followed = state.range (0) != 0;
+    const juce::MemoryBlock zeros (followed ? 800000 : 4000000, true);
 
-    for (auto archive : folders.irFolder().findChildFiles (juce::File::findFiles, false, "*.cab"))
+    if (followed)
     {
-        const juce::MemoryBlock zeros (followed ? 800000 : 4000000, true);
+        installFullLibrary (folders.irFolder());
 
-        if (followed)
+        for (auto archive : folders.irFolder().findChildFiles (juce::File::findFiles, false, "*.cab"))
             archive.appendData (zeros.getData(), zeros.getSize());
-        else
-            archive.replaceWithData (zeros.getData(), zeros.getSize());
     }
+    else
+    {
+        // The archives installFullLibrary would write, under the same names, and "DEFAULT.cab".
+        folders.irFolder().createDirectory();
 
-    if (! followed)
-        folders.irFolder().getChildFile ("DEFAULT.cab").replaceWithData (juce::MemoryBlock (4000000, true).getData(), 4000000);
+        for (int c = 0; c < CabinetTables::numCabinets; ++c)
+            folders.irFolder().getChildFile (getCabinetFileName (c) + ".cab").replaceWithData (zeros.getData(), zeros.getSize());
+
+        folders.irFolder().getChildFile ("DEFAULT.cab").replaceWithData (zeros.getData(), zeros.getSize());
+    }
 
     for (auto _ : state)
     {

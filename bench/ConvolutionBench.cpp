@@ -1,11 +1,10 @@
+#include "EngineBenchRig.h"
 #include "dsp/ConvolutionPartition.h"
-#include "dsp/DSPmain.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <vector>
 
 // JUCE's bare convolution of the engine's stereo response at 48000 Hz, as the engine prepares it,
@@ -16,22 +15,7 @@
 // several repetitions, so that the load of the moment falls on all of them alike.
 namespace
 {
-    constexpr double sampleRate = 48000.0;
     constexpr int audioLength = 20 * 48000;
-
-    /** A stereo response of the engine's length: noise of peak 0.5 decaying over some thousand
-        samples (the cost does not depend on the content). */
-    juce::AudioBuffer<float> decayingNoiseResponse()
-    {
-        juce::Random random (7);
-        juce::AudioBuffer<float> response (2, DSPmain::irLength);
-
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < DSPmain::irLength; ++i)
-                response.setSample (channel, i, (random.nextFloat() * 2.0f - 1.0f) * 0.5f * std::exp (-(float) i / 1500.0f));
-
-        return response;
-    }
 
     const juce::AudioBuffer<float>& twentySecondsOfNoise()
     {
@@ -48,14 +32,6 @@ namespace
         }();
 
         return noise;
-    }
-
-    /** Loads the response before prepare, so that it is in place when prepare returns. */
-    void prepareWithResponse (juce::dsp::Convolution& convolution, int blockSize)
-    {
-        convolution.loadImpulseResponse (decayingNoiseResponse(), sampleRate, juce::dsp::Convolution::Stereo::yes,
-                                         juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
-        convolution.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
     }
 
     /** Each iteration convolves the whole 20 s, block by block, into a block-sized output. */
@@ -88,10 +64,9 @@ namespace
             allBlockMicros.insert (allBlockMicros.end(), blockMicros.begin(), blockMicros.end());
         }
 
-        std::sort (allBlockMicros.begin(), allBlockMicros.end());
-        state.counters["block_median_us"] = allBlockMicros[allBlockMicros.size() / 2];
-        state.counters["block_p99_us"] = allBlockMicros[(size_t) ((double) (allBlockMicros.size() - 1) * 0.99)];
-        state.counters["block_worst_us"] = allBlockMicros.back();
+        state.counters["block_median_us"] = EngineBenchRig::median (allBlockMicros);
+        state.counters["block_p99_us"] = EngineBenchRig::ninetyNinthPercentile (allBlockMicros);
+        state.counters["block_worst_us"] = EngineBenchRig::worst (allBlockMicros);
     }
 }
 
@@ -106,7 +81,7 @@ static void BM_ConvolutionPartition (benchmark::State& state)
 
     auto convolution = headSize == 0 ? std::make_unique<juce::dsp::Convolution>()
                                      : std::make_unique<juce::dsp::Convolution> (juce::dsp::Convolution::NonUniform { headSize });
-    prepareWithResponse (*convolution, blockSize);
+    EngineBenchRig::prepareWithResponse (*convolution, blockSize, 7);
 
     timeTwentySeconds (state, *convolution, blockSize);
 }
@@ -133,7 +108,7 @@ static void BM_ConvolutionChosenPartition (benchmark::State& state)
     const auto blockSize = (int) state.range (0);
 
     juce::dsp::Convolution convolution (convolutionPartitionFor (blockSize));
-    prepareWithResponse (convolution, blockSize);
+    EngineBenchRig::prepareWithResponse (convolution, blockSize, 7);
 
     timeTwentySeconds (state, convolution, blockSize);
 }

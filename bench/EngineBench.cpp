@@ -16,8 +16,7 @@ namespace
     void timeBlocks (benchmark::State& state, juce::AudioBuffer<float>& buffer, ProcessBlock&& processBlock)
     {
         juce::Random random (1);
-        IterationTimes times;
-        times.micros.reserve ((size_t) state.max_iterations);
+        IterationTimes times ((size_t) state.max_iterations);
 
         for (auto _ : state)
         {
@@ -39,14 +38,7 @@ namespace
     {
         auto convolution = enginePartition ? std::make_unique<juce::dsp::Convolution> (convolutionPartitionFor (blockSize))
                                            : std::make_unique<juce::dsp::Convolution>();
-
-        juce::AudioBuffer<float> ir (2, DSPmain::irLength);
-        ir.copyFrom (0, 0, decayingNoise (1, DSPmain::irLength), 0, 0, DSPmain::irLength);
-        ir.copyFrom (1, 0, decayingNoise (2, DSPmain::irLength), 0, 0, DSPmain::irLength);
-
-        convolution->loadImpulseResponse (std::move (ir), 48000.0, juce::dsp::Convolution::Stereo::yes,
-                                          juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
-        convolution->prepare ({ 48000.0, (juce::uint32) blockSize, 2 });
+        prepareWithResponse (*convolution, blockSize, 1);
         return convolution;
     }
 
@@ -58,21 +50,18 @@ namespace
 
     /** JUCE's bare convolution with the engine's partitioning, given a new response of the
         engine's length as often as the engine hands one over under automation: once its
-        cross-fade of 2400 samples has run out. The responses are made beforehand, so a block only
-        moves one in. */
+        cross-fade has run out. The responses for the given number of blocks are made beforehand,
+        so a block only moves one in. */
     class ConstantlyFadingConvolution
     {
     public:
-        ConstantlyFadingConvolution (int blockSizeToUse, int numResponses)
+        ConstantlyFadingConvolution (int blockSizeToUse, int numBlocks)
             : blockSize (blockSizeToUse), convolution (bareConvolution (blockSizeToUse, true))
         {
+            const auto numResponses = numBlocks * blockSize / crossFadeSamples + 2;
+
             for (int i = 0; i < numResponses; ++i)
-            {
-                juce::AudioBuffer<float> ir (2, DSPmain::irLength);
-                ir.copyFrom (0, 0, decayingNoise (10 + 2 * i, DSPmain::irLength), 0, 0, DSPmain::irLength);
-                ir.copyFrom (1, 0, decayingNoise (11 + 2 * i, DSPmain::irLength), 0, 0, DSPmain::irLength);
-                responses.push_back (std::move (ir));
-            }
+                responses.push_back (decayingNoiseResponse (10 + 2 * i));
         }
 
         void process (juce::AudioBuffer<float>& buffer)
@@ -82,8 +71,7 @@ namespace
             if (samplesSinceLoad >= crossFadeSamples && next < responses.size())
             {
                 samplesSinceLoad = 0;
-                convolution->loadImpulseResponse (std::move (responses[next++]), 48000.0, juce::dsp::Convolution::Stereo::yes,
-                                                  juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+                loadResponse (*convolution, std::move (responses[next++]));
             }
 
             convolve (*convolution, buffer);
@@ -183,9 +171,10 @@ static void BM_ProcessBlockOverBareConvolution (benchmark::State& state)
     juce::AudioBuffer<float> input (2, blockSize), engineBuffer (2, blockSize), bareBuffer (2, blockSize);
     juce::MidiBuffer midi;
     juce::Random random (1);
-    IterationTimes engineTimes, bareTimes;
-    engineTimes.micros.reserve ((size_t) state.max_iterations);
-    bareTimes.micros.reserve ((size_t) state.max_iterations);
+    const auto iterations = (size_t) state.max_iterations;
+    std::array<IterationTimes, 2> times { IterationTimes (iterations), IterationTimes (iterations) };
+    auto& engineTimes = times[0];
+    auto& bareTimes = times[1];
     int iteration = 0;
 
     for (auto _ : state)
@@ -194,20 +183,13 @@ static void BM_ProcessBlockOverBareConvolution (benchmark::State& state)
         engineBuffer.makeCopyOf (input, true);
         bareBuffer.makeCopyOf (input, true);
 
-        // Whichever runs second finds the caches warmed by the first: they take turns.
-        const auto engineBlock = [&] { engineTimes.time ([&] { loaded.processor->processBlock (engineBuffer, midi); }); };
-        const auto bareBlock = [&] { bareTimes.time ([&] { convolve (*convolution, bareBuffer); }); };
-
-        if ((iteration++ % 2) == 0)
+        timeInTurns (iteration++, times, [&] (size_t player)
         {
-            engineBlock();
-            bareBlock();
-        }
-        else
-        {
-            bareBlock();
-            engineBlock();
-        }
+            if (player == 0)
+                loaded.processor->processBlock (engineBuffer, midi);
+            else
+                convolve (*convolution, bareBuffer);
+        });
 
         benchmark::DoNotOptimize (engineBuffer.getReadPointer (0));
         benchmark::DoNotOptimize (bareBuffer.getReadPointer (0));
@@ -238,9 +220,7 @@ static void BM_PacedBlocks (benchmark::State& state)
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     juce::Random random (1);
-    IterationTimes times, changeTimes;
-    times.micros.reserve ((size_t) state.max_iterations);
-    changeTimes.micros.reserve ((size_t) state.max_iterations);
+    IterationTimes times ((size_t) state.max_iterations), changeTimes ((size_t) state.max_iterations);
     const ScopedRealtimePriority realtime;
     BlockClock clock (blockSize, 48000.0);
     int step = 0;
@@ -270,7 +250,7 @@ static void BM_PacedBlocks (benchmark::State& state)
 
     times.report (state);
     const auto quarterBudgetMicros = 0.25 * 1.0e6 * blockSize / 48000.0;
-    state.counters["worst_per_quarter_budget"] = times.micros.back() / quarterBudgetMicros;
+    state.counters["worst_per_quarter_budget"] = worst (times.micros) / quarterBudgetMicros;
     state.counters["change_median_us"] = median (changeTimes.micros);
     state.counters["change_worst_us"] = worst (changeTimes.micros);
     state.counters["realtime"] = realtime.granted() ? 1.0 : 0.0;
@@ -289,10 +269,13 @@ static void BM_PacedBlocksBesideUnautomated (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juce;
     const auto blockSize = (int) state.range (0);
     const auto blocks = (int) state.max_iterations;
-    LoadedProcessor automated (blockSize), unautomated (blockSize);
+    TestFolders folders;
+    installCabinets (folders.irFolder());
+    auto automated = loadedProcessor (blockSize);
+    auto unautomated = loadedProcessor (blockSize);
     auto plainConvolution = bareConvolution (blockSize, true);
-    ConstantlyFadingConvolution fadingConvolution (blockSize, blocks * blockSize / 2400 + 2);
-    auto* pan = automated.processor->valueTreeState.getParameter ("pan1");
+    ConstantlyFadingConvolution fadingConvolution (blockSize, blocks);
+    auto& pan = *automated->valueTreeState.getParameter ("pan1");
     juce::AudioBuffer<float> input (2, blockSize);
     std::array<juce::AudioBuffer<float>, 4> buffers;
     std::array<IterationTimes, 4> times;
@@ -300,7 +283,7 @@ static void BM_PacedBlocksBesideUnautomated (benchmark::State& state)
     for (size_t i = 0; i < buffers.size(); ++i)
     {
         buffers[i].setSize (2, blockSize);
-        times[i].micros.reserve ((size_t) blocks);
+        times[i] = IterationTimes ((size_t) blocks);
     }
 
     juce::MidiBuffer midi;
@@ -312,10 +295,10 @@ static void BM_PacedBlocksBesideUnautomated (benchmark::State& state)
     const std::array<std::function<void (juce::AudioBuffer<float>&)>, 4> players {
         [&] (juce::AudioBuffer<float>& buffer)
         {
-            pan->setValueNotifyingHost (pan->convertTo0to1 ((float) ((step % 101) - 50)));
-            automated.processor->processBlock (buffer, midi);
+            setParameter (pan, (float) ((step % 101) - 50));
+            automated->processBlock (buffer, midi);
         },
-        [&] (juce::AudioBuffer<float>& buffer) { unautomated.processor->processBlock (buffer, midi); },
+        [&] (juce::AudioBuffer<float>& buffer) { unautomated->processBlock (buffer, midi); },
         [&] (juce::AudioBuffer<float>& buffer) { fadingConvolution.process (buffer); },
         [&] (juce::AudioBuffer<float>& buffer) { convolve (*plainConvolution, buffer); }
     };
@@ -329,13 +312,7 @@ static void BM_PacedBlocksBesideUnautomated (benchmark::State& state)
 
         clock.waitForNextBlock();
 
-        // Whoever plays first finds the caches the coldest: the order turns every period.
-        for (size_t k = 0; k < players.size(); ++k)
-        {
-            const auto player = ((size_t) step + k) % players.size();
-            times[player].time ([&] { players[player] (buffers[player]); });
-        }
-
+        timeInTurns (step, times, [&] (size_t player) { players[player] (buffers[player]); });
         ++step;
         benchmark::DoNotOptimize (buffers[0].getReadPointer (0));
     }

@@ -11,8 +11,10 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <numeric>
 #include <thread>
@@ -20,7 +22,7 @@
 
 //==============================================================================
 /** What the engine benchmarks share: installed archives of synthetic entries, processors whose
-    slots are loaded, noise input, per-block timing and real-time pacing.
+    slots are loaded, noise input and responses, per-block timing and real-time pacing.
 */
 namespace EngineBenchRig
 {
@@ -73,10 +75,15 @@ namespace EngineBenchRig
         }
     }
 
+    /** Sets a parameter in its own units, as a host's automation does. */
+    inline void setParameter (juce::RangedAudioParameter& parameter, float value)
+    {
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+    }
+
     inline void setParameter (PluginAudioProcessor& processor, const char* id, float value)
     {
-        auto* parameter = processor.valueTreeState.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        setParameter (*processor.valueTreeState.getParameter (id), value);
     }
 
     /** Prepares the processor at 48000 Hz and plays silence until its first blocks have loaded both
@@ -102,19 +109,79 @@ namespace EngineBenchRig
         }
     }
 
+    /** A processor over the installed library with the given settings from the start, prepared for
+        blocks of the given size at 48000 Hz, its slots loaded. */
+    inline std::unique_ptr<PluginAudioProcessor> loadedProcessorWith (const std::function<void (PluginAudioProcessor&)>& settings,
+                                                                      int blockSize)
+    {
+        auto processor = std::make_unique<PluginAudioProcessor>();
+        settings (*processor);
+        prepareAndLoad (*processor, blockSize);
+        return processor;
+    }
+
+    /** The same with the default settings. */
+    inline std::unique_ptr<PluginAudioProcessor> loadedProcessor (int blockSize)
+    {
+        return loadedProcessorWith ([] (PluginAudioProcessor&) {}, blockSize);
+    }
+
     /** A processor prepared at 48000 Hz over the two default cabinets, its slots loaded. */
     struct LoadedProcessor
     {
         explicit LoadedProcessor (int blockSize)
         {
             installCabinets (folders.irFolder());
-            processor = std::make_unique<PluginAudioProcessor>();
-            prepareAndLoad (*processor, blockSize);
+            processor = loadedProcessor (blockSize);
         }
 
         TestFolders folders;
         std::unique_ptr<PluginAudioProcessor> processor;
     };
+
+    /** The archives of the benchmarks that listen for a change: cabinets 18 and 23 (the slots'
+        defaults) and 5, entries of 4800 samples that ring out within some 30 ms, as a close-miked
+        cabinet does. JUCE's convolution starts every new response without the input that came
+        before it, so for the response's length after a change the output lacks what that input
+        would still ring through the old one; a response as long-ringing as a room's would make
+        that the larger part of the difference a listener hears. */
+    inline Library changeLibrary()
+    {
+        Library library;
+        library.cabinets = { 18, 23, 5 };
+        library.entryLength = 4800;
+        library.decaySamples = 240.0f;
+        return library;
+    }
+
+    //==============================================================================
+    /** A stereo response of the engine's length, each channel decaying noise of its own (seeds
+        seed and seed + 1). The cost of a convolution does not depend on the content. */
+    inline juce::AudioBuffer<float> decayingNoiseResponse (int seed)
+    {
+        juce::AudioBuffer<float> response (2, DSPmain::irLength);
+
+        for (int channel = 0; channel < 2; ++channel)
+            response.copyFrom (channel, 0, decayingNoise (seed + channel, DSPmain::irLength), 0, 0, DSPmain::irLength);
+
+        return response;
+    }
+
+    /** Hands JUCE's convolution a stereo response at 48000 Hz as the engine does: untrimmed and
+        unnormalised. */
+    inline void loadResponse (juce::dsp::Convolution& convolution, juce::AudioBuffer<float>&& response)
+    {
+        convolution.loadImpulseResponse (std::move (response), 48000.0, juce::dsp::Convolution::Stereo::yes,
+                                         juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+    }
+
+    /** Loads a response before prepare (stereo at 48000 Hz), so that it is in place when prepare
+        returns. */
+    inline void prepareWithResponse (juce::dsp::Convolution& convolution, int blockSize, int seed)
+    {
+        loadResponse (convolution, decayingNoiseResponse (seed));
+        convolution.prepare ({ 48000.0, (juce::uint32) blockSize, 2 });
+    }
 
     inline void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
     {
@@ -138,11 +205,34 @@ namespace EngineBenchRig
         return values.empty() ? 0.0 : *std::max_element (values.begin(), values.end());
     }
 
+    inline double ninetyNinthPercentile (std::vector<double> values)
+    {
+        if (values.empty())
+            return 0.0;
+
+        std::sort (values.begin(), values.end());
+        return values[(size_t) ((double) (values.size() - 1) * 0.99)];
+    }
+
+    /** Median and worst of the trials' times, and how many trials saw nothing in time. */
+    inline void reportTrials (benchmark::State& state, const char* name, const std::vector<double>& milliseconds, int missed)
+    {
+        state.counters[std::string (name) + "_median_ms"] = median (milliseconds);
+        state.counters[std::string (name) + "_worst_ms"] = worst (milliseconds);
+        state.counters["trials"] = (double) milliseconds.size() + missed;
+        state.counters["missed"] = missed;
+    }
+
     /** Per-iteration times: the median, mean and worst go into the report as counters. The mean
         counts what a non-uniform convolution does in bursts, once every head of audio, which the
         median of the blocks leaves out. */
     struct IterationTimes
     {
+        IterationTimes() = default;
+
+        /** Room for the given number of iterations, so that timing does not allocate. */
+        explicit IterationTimes (size_t iterations) { micros.reserve (iterations); }
+
         std::vector<double> micros;
 
         template <typename Fn>
@@ -158,18 +248,30 @@ namespace EngineBenchRig
             return micros.empty() ? 0.0 : std::accumulate (micros.begin(), micros.end(), 0.0) / (double) micros.size();
         }
 
-        void report (benchmark::State& state)
+        void report (benchmark::State& state) const
         {
             if (micros.empty())
                 return;
 
-            std::sort (micros.begin(), micros.end());
-            state.counters["median_us"] = micros[micros.size() / 2];
+            state.counters["median_us"] = median (micros);
             state.counters["mean_us"] = mean();
-            state.counters["p99_us"] = micros[(size_t) ((double) (micros.size() - 1) * 0.99)];
-            state.counters["worst_us"] = micros.back();
+            state.counters["p99_us"] = ninetyNinthPercentile (micros);
+            state.counters["worst_us"] = worst (micros);
         }
     };
+
+    /** Times one block of every player, in turns: whoever plays first finds the caches the
+        coldest, so the order turns with every call, player turn % N first. play (i) plays one
+        block of player i, timed into times[i]. */
+    template <size_t N, typename Play>
+    void timeInTurns (int turn, std::array<IterationTimes, N>& times, Play&& play)
+    {
+        for (size_t k = 0; k < N; ++k)
+        {
+            const auto player = ((size_t) turn + k) % N;
+            times[player].time ([&] { play (player); });
+        }
+    }
 
     /** Blocks at real-time pace: each wait returns when the next block is due, as a host's audio
         callback would come. A late block does not move the later ones. */

@@ -2,8 +2,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-
 using namespace EngineBenchRig;
 
 namespace
@@ -102,12 +100,13 @@ static void BM_HostChangeHeard (benchmark::State& state)
         {
             const auto toB = (trial % 2) == 0;
             const auto target = toB ? size_t (2) : size_t (1);
-            std::atomic<PacedPlayers::Clock::rep> changeStart { 0 };
+            // Written by the host's thread only, read here only after it has joined.
+            PacedPlayers::Clock::time_point changeStart {};
 
             std::thread host ([&]
             {
                 ScopedRealtimePriority::normalPriorityForThisThread();
-                changeStart = PacedPlayers::Clock::now().time_since_epoch().count();
+                changeStart = PacedPlayers::Clock::now();
                 (toB ? change.b : change.a) (*subject);
             });
 
@@ -130,12 +129,11 @@ static void BM_HostChangeHeard (benchmark::State& state)
             }
 
             host.join();
-            const PacedPlayers::Clock::time_point start { PacedPlayers::Clock::duration (changeStart.load()) };
 
             if (outsideAtTheEnd)
                 ++missed;
             else
-                times.push_back (std::max (0.0, millisecondsBetween (start, lastOutside)));
+                times.push_back (std::max (0.0, millisecondsBetween (changeStart, lastOutside)));
         }
     }
 

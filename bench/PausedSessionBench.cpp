@@ -87,10 +87,7 @@ static void BM_PausedSession (benchmark::State& state)
     const auto addInstances = [&] (int count)
     {
         for (int i = 0; i < count; ++i)
-        {
-            processors.push_back (std::make_unique<PluginAudioProcessor>());
-            prepareAndLoad (*processors.back(), 256);
-        }
+            processors.push_back (loadedProcessor (256));
     };
 
     double cpuStart = 0.0, firstPercent = 0.0, allPercent = 0.0;

@@ -3,13 +3,13 @@
 // index), plus entries that carry the chunks a decoder must skip. Usage:
 //     tarnwick_fuzz_seeds [seeds folder]      (default: tools/fuzz/seeds in the sources)
 #include "archive/IrArchiveWriter.h"
+#include "common/TestFolders.h"
 #include "library/CabinetTables.h"
 #include "presets/PresetManager.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -123,7 +123,8 @@ namespace
             && write (folder.getChildFile ("ogg-mono"), encode (ogg, tone (1, 256), 16, 0));
     }
 
-    bool writeArchiveSeeds (const juce::File& folder)
+    /** One library archive, the same bytes for both readers of archives. */
+    bool writeArchiveSeeds (const juce::File& seeds)
     {
         IrArchiveWriter::Microphone mic;
         mic.name = "57";
@@ -136,11 +137,14 @@ namespace
         options.bitsPerSample = 16;
         options.compressionLevel = 9;
 
-        const auto file = folder.getChildFile ("own-archive");
-        folder.createDirectory();
-        const auto ok = IrArchiveWriter::writeOwnArchive (file, cab, options);
-        std::cout << (ok ? "wrote " : "FAILED ") << file.getFullPathName() << " (" << file.getSize() << " bytes)" << std::endl;
-        return ok;
+        const juce::TemporaryFile archive;
+        juce::MemoryBlock bytes;
+
+        if (IrArchiveWriter::writeOwnArchive (archive.getFile(), cab, options))
+            archive.getFile().loadFileAsData (bytes);
+
+        return write (seeds.getChildFile ("catalogue/own-archive"), bytes)
+            && write (seeds.getChildFile ("zipnames/own-archive"), bytes);
     }
 
     bool writeStateSeeds (const juce::File& seeds)
@@ -176,23 +180,12 @@ int main (int argc, char* argv[])
                                      : juce::File (TARNWICK_FUZZ_SEEDS_DIR));
 
     // The processor's folders go to a scratch folder, never the user's own.
-    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tarnwick-seeds", {}, false);
-    scratch.createDirectory();
-    setenv ("TARNWICK_COMMON_DATA_DIR", scratch.getChildFile ("common").getFullPathName().toRawUTF8(), 1);
-    setenv ("TARNWICK_USER_DATA_DIR", scratch.getChildFile ("user").getFullPathName().toRawUTF8(), 1);
-    setenv ("TARNWICK_DOCUMENTS_DIR", scratch.getChildFile ("documents").getFullPathName().toRawUTF8(), 1);
+    const TestFolders scratch;
+    const juce::ScopedJuceInitialiser_GUI juce;
 
-    bool ok = false;
+    const auto ok = writeEntrySeeds (seeds.getChildFile ("entry"))
+                 && writeArchiveSeeds (seeds)
+                 && writeStateSeeds (seeds);
 
-    {
-        const juce::ScopedJuceInitialiser_GUI juce;
-
-        ok = writeEntrySeeds (seeds.getChildFile ("entry"))
-          && writeArchiveSeeds (seeds.getChildFile ("catalogue"))
-          && writeArchiveSeeds (seeds.getChildFile ("zipnames"))
-          && writeStateSeeds (seeds);
-    }
-
-    scratch.deleteRecursively();
     return ok ? 0 : 1;
 }

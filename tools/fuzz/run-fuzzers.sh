@@ -18,14 +18,16 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(state preset index catalogue entry zipnames)
 parallel="${FUZZ_PARALLEL:-4}"
 
-# The largest input each reader accepts, plus room to go past it.
+# The largest input each reader accepts, plus room to go past it, so that the limits themselves are
+# fuzzed. Each figure follows the library constant named beside it: change them together.
 declare -A maxLen=(
-    [state]=66000         # a state block: 64 kB of text, its header and terminator
-    [preset]=66000        # a preset file: read up to the largest state block
-    [index]=8389632       # "files.xml": 8 MB
-    [catalogue]=1114112   # an archive: a 1 MB directory, found in the last 1 MB
-    [zipnames]=1114112    # the same directory reader
-    [entry]=266240        # an entry: 256 kB
+    [state]=66000         # a state block: SafeXml::maximumStateBlockBytes (64 kB of text, header, terminator)
+    [preset]=66000        # a preset file: read up to SafeXml::maximumStateBlockBytes
+    [index]=8389632       # "files.xml": SafeXml::indexLimits.maximumBytes (8 MB)
+    [catalogue]=1114112   # an archive: ZipEntryNames::maximumDirectoryBytes (1 MB), its end record
+                          # searched in the last searchedBytes (1 MB, library/ZipEndRecord.cpp)
+    [zipnames]=1114112    # the same directory reader: ZipEntryNames::maximumDirectoryBytes
+    [entry]=266240        # an entry: IrEntryReader::maximumEntryBytes (256 kB)
 )
 
 run_target () {
