@@ -1,56 +1,9 @@
 #include "dsp/EngineRig.h"
+#include "dsp/HeldEntryReading.h"
 
 #include <thread>
 
 using namespace EngineRig;
-
-namespace
-{
-    /** An entry reading that holds every load until the test lets them all go, counting the loads
-        still inside. What it shares with the test lives as long as either of them, since loads
-        that are not waited for any more outlive the engine. */
-    struct HeldReadings
-    {
-        struct State
-        {
-            juce::WaitableEvent entered, release { true }, allLeft { true };
-            std::atomic<int> inside { 0 }, started { 0 };
-        };
-
-        std::shared_ptr<State> state = std::make_shared<State>();
-
-        DSPmain::EntryReading reading() const
-        {
-            return [s = state] (const IrEntryReader::Location& location, juce::AudioBuffer<float>& destination, int maxSamples)
-            {
-                ++s->inside;
-                ++s->started;
-                s->entered.signal();
-                s->release.wait();
-                const auto result = IrEntryReader::readAt (location, destination, maxSamples);
-
-                if (--s->inside == 0)
-                    s->allLeft.signal();
-
-                return result;
-            };
-        }
-    };
-
-    /** Sets a parameter as a host does, without waiting for the engine. */
-    void automate (PluginAudioProcessor& processor, const juce::String& id, float value)
-    {
-        auto* parameter = processor.valueTreeState.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
-    bool isSilent (DSPmain& engine, int slot)
-    {
-        juce::AudioBuffer<float> buffer;
-        engine.copySlotBuffer (slot, buffer);
-        return buffer.getNumSamples() > 0 && buffer.getMagnitude (0, 0, buffer.getNumSamples()) == 0.0f;
-    }
-}
 
 // Loads that pass their time limit while the audio thread plays, a host moves both slots'
 // microphones and slot panels load positions: every load is dropped and leaves its slot silent,
@@ -64,22 +17,13 @@ TEST (BoundedLoadThreads, LoadsLeftBehindRunBesideTheEngineAndItsDestruction)
     rig.loadBothSlots();
     ASSERT_TRUE (rig.engine().waitForIdle());
 
-    HeldReadings held;
+    HeldEntryReading held;
     rig.engine().setEntryReading (held.reading());
     rig.engine().setLoadTimeLimit (5);
 
     // Should a load or the destruction wait for the held loads after all, the guard lets them go,
     // so that the test fails instead of hanging.
-    juce::WaitableEvent finished;
-    std::atomic<bool> guardHadToRelease { false };
-    std::thread guard ([&]
-    {
-        if (! finished.wait (60000))
-        {
-            guardHadToRelease = true;
-            held.state->release.signal();
-        }
-    });
+    HeldEntryReading::Watchdog guard (held);
 
     std::atomic<bool> outputFinite { true };
     std::atomic<int> othersRunning { 2 };
@@ -104,7 +48,7 @@ TEST (BoundedLoadThreads, LoadsLeftBehindRunBesideTheEngineAndItsDestruction)
     {
         for (int i = 0; i < 60; ++i)
         {
-            automate (processor, i % 2 == 0 ? "micAimX1" : "micAimX2", (float) (i % 13 - 6));
+            setByHost (processor, i % 2 == 0 ? "micAimX1" : "micAimX2", (float) (i % 13 - 6));
             std::this_thread::yield();
         }
 
@@ -131,22 +75,16 @@ TEST (BoundedLoadThreads, LoadsLeftBehindRunBesideTheEngineAndItsDestruction)
 
     EXPECT_TRUE (outputFinite.load());
     EXPECT_TRUE (rig.engine().waitForIdle());
-    EXPECT_TRUE (isSilent (rig.engine(), 1));
-    EXPECT_TRUE (isSilent (rig.engine(), 2));
+    expectSlotHolds (rig, 1, silentSlot());
+    expectSlotHolds (rig, 2, silentSlot());
     EXPECT_GT (held.state->inside.load(), 0);
 
     // One more load that the worker is still waiting for when the engine goes; its time limit is
     // far beyond the guard's, so only the engine's going can end the wait.
     rig.engine().setLoadTimeLimit (60 * 60 * 1000);
     const auto startedBefore = held.state->started.load();
-    automate (processor, "micAimX1", 6.0f);
-
-    {
-        juce::AudioBuffer<float> block (2, 256);
-        juce::MidiBuffer midi;
-        block.clear();
-        processor.processBlock (block, midi);
-    }
+    setByHost (processor, "micAimX1", 6.0f);
+    runOneBlock (processor, 2, 256);
 
     while (held.state->started.load() == startedBefore && held.state->entered.wait (60000))
     {
@@ -155,13 +93,12 @@ TEST (BoundedLoadThreads, LoadsLeftBehindRunBesideTheEngineAndItsDestruction)
     EXPECT_GT (held.state->started.load(), startedBefore);
 
     rig.processor.reset();
-    finished.signal();
-    guard.join();
+    guard.stop();
 
-    EXPECT_FALSE (guardHadToRelease.load()) << "the engine waited for its loads";
+    EXPECT_FALSE (guard.hadToReleaseLoads()) << "the engine waited for its loads";
     EXPECT_GT (held.state->inside.load(), 0);
 
-    held.state->release.signal();
+    held.release();
     EXPECT_TRUE (held.state->allLeft.wait (60000));
     EXPECT_EQ (held.state->inside.load(), 0);
 }

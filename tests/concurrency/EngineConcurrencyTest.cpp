@@ -11,15 +11,6 @@ namespace
     const juce::StringArray automatedIds { "volume1", "volume2", "pan1", "pan2", "bypass1", "mix", "lowcut1", "lowcut2",
                                            "highcut1", "highcut2", "phase2", "swap1", "easySlider1", "bass", "mid",
                                            "treble", "freq", "gain", "listen", "wowfx", "magic" };
-
-    void copyAllParameters (PluginAudioProcessor& from, PluginAudioProcessor& to)
-    {
-        const auto& source = from.getParameters();
-        const auto& target = to.getParameters();
-
-        for (int i = 0; i < source.size(); ++i)
-            target[i]->setValueNotifyingHost (source[i]->getValue());
-    }
 }
 
 TEST (EngineConcurrency, ChangesLoadsAndBlocksAtOnceEndWithTheNewestSettings)

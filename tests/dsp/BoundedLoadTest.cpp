@@ -1,48 +1,7 @@
 #include "dsp/EngineRig.h"
+#include "dsp/HeldEntryReading.h"
 
 using namespace EngineRig;
-
-namespace
-{
-    /** An entry reading that holds every load until the test lets it go. What it shares with the
-        test lives as long as either of them, since a load may outlive the engine. */
-    struct StuckReading
-    {
-        struct Gate
-        {
-            juce::WaitableEvent entered { true }, release { true }, left { true };
-        };
-
-        std::shared_ptr<Gate> gate = std::make_shared<Gate>();
-
-        DSPmain::EntryReading reading() const
-        {
-            return [g = gate] (const IrEntryReader::Location& location, juce::AudioBuffer<float>& destination, int maxSamples)
-            {
-                g->entered.signal();
-                g->release.wait();
-                const auto result = IrEntryReader::readAt (location, destination, maxSamples);
-                g->left.signal();
-                return result;
-            };
-        }
-    };
-
-    juce::AudioBuffer<float> slotOf (Rig& rig, int slot)
-    {
-        juce::AudioBuffer<float> buffer;
-        rig.engine().copySlotBuffer (slot, buffer);
-        return buffer;
-    }
-
-    void runOneBlock (PluginAudioProcessor& processor)
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        buffer.clear();
-        processor.processBlock (buffer, midi);
-    }
-}
 
 // A load that never ends does not hold the engine's destruction: the destructor returns while the
 // load is still stuck, and the load, let go afterwards, finishes alone without touching the engine
@@ -53,36 +12,25 @@ TEST (BoundedLoads, TheEngineGoesWhileALoadIsStuck)
     rig.processor->prepareToPlay (48000.0, 512);
 
     // The time limit is far beyond the guard's below, so only the engine's going can end the wait.
-    StuckReading stuck;
+    HeldEntryReading stuck;
     rig.engine().setEntryReading (stuck.reading());
     rig.engine().setLoadTimeLimit (60 * 60 * 1000);
 
     // The first block asks the worker for both slots; its first load sticks.
     runOneBlock (*rig.processor);
-    ASSERT_TRUE (stuck.gate->entered.wait (60000));
+    ASSERT_TRUE (stuck.state->entered.wait (60000));
 
     // Should the destructor wait for the load after all, the guard lets the load go so that the
     // test fails instead of hanging.
-    juce::WaitableEvent destroyed;
-    std::atomic<bool> guardHadToRelease { false };
-    std::thread guard ([&]
-    {
-        if (! destroyed.wait (60000))
-        {
-            guardHadToRelease = true;
-            stuck.gate->release.signal();
-        }
-    });
-
+    HeldEntryReading::Watchdog guard (stuck);
     rig.processor.reset();
-    destroyed.signal();
-    guard.join();
+    guard.stop();
 
-    EXPECT_FALSE (guardHadToRelease.load());
-    EXPECT_FALSE (stuck.gate->left.wait (0)) << "the load ended before the engine went";
+    EXPECT_FALSE (guard.hadToReleaseLoads());
+    EXPECT_FALSE (stuck.state->left.wait (0)) << "the load ended before the engine went";
 
-    stuck.gate->release.signal();
-    EXPECT_TRUE (stuck.gate->left.wait (60000));
+    stuck.release();
+    EXPECT_TRUE (stuck.state->left.wait (60000));
 }
 
 // A load that takes longer than its time limit leaves its slot silent, as an unreadable entry
@@ -95,16 +43,15 @@ TEST (BoundedLoads, ALoadPastItsTimeLimitLeavesTheSlotSilent)
     rig.loadBothSlots();
     rig.silentBlock();
 
-    StuckReading stuck;
+    HeldEntryReading stuck;
     rig.engine().setEntryReading (stuck.reading());
     rig.engine().setLoadTimeLimit (50);
 
-    juce::AudioBuffer<float> silence (1, DSPmain::irLength);
-    silence.clear();
+    const auto silence = silentSlot();
 
     // A slot panel's load.
     rig.engine().loadIR (defaultCabinet1, 8, "Z02_XR03_W01", "1");
-    ASSERT_TRUE (stuck.gate->entered.wait (0));
+    ASSERT_TRUE (stuck.state->entered.wait (0));
     EXPECT_EQ (maxDifference (slotOf (rig, 1), 0, silence, 0, DSPmain::irLength), 0.0f);
     EXPECT_EQ (maxDifference (slotOf (rig, 2), 0, defaultSlot (2), 0, DSPmain::irLength), 0.0f);
     EXPECT_TRUE (rig.engine().slot1Loaded.load());
@@ -113,11 +60,11 @@ TEST (BoundedLoads, ALoadPastItsTimeLimitLeavesTheSlotSilent)
     rig.set ("micAimX2", 4.0f);
     rig.silentBlock();
     EXPECT_EQ (maxDifference (slotOf (rig, 2), 0, silence, 0, DSPmain::irLength), 0.0f);
-    EXPECT_FALSE (stuck.gate->left.wait (0));
+    EXPECT_FALSE (stuck.state->left.wait (0));
 
     // Let the late loads finish; nothing of theirs arrives, and loads work again.
-    stuck.gate->release.signal();
-    ASSERT_TRUE (stuck.gate->left.wait (60000));
+    stuck.release();
+    ASSERT_TRUE (stuck.state->left.wait (60000));
     rig.engine().setEntryReading (IrEntryReader::readAt);
     rig.engine().setLoadTimeLimit (DSPmain::defaultLoadTimeLimitMs);
 

@@ -641,8 +641,7 @@ TEST (EngineRender, ExportCopyFollowsASlotChoiceTheWorkerHasNotLoadedYet)
     ASSERT_TRUE (rig.engine().slot2Loaded.load());
 
     // Set without waiting for the worker, as a host thread or the editor does.
-    auto* parameter = rig.processor->valueTreeState.getParameter ("microphones2");
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (0.0f));
+    setByHost (*rig.processor, "microphones2", 0.0f);
 
     juce::AudioBuffer<float> exported, slot;
     ASSERT_TRUE (rig.engine().copyExportImpulseResponse (exported));

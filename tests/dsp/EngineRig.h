@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include <utility>
+#include <vector>
 
 //==============================================================================
 /** A processor over a fresh impulse-response folder, with archives whose entries are known decaying
@@ -83,19 +85,71 @@ namespace EngineRig
     }
 
     //==============================================================================
-    /** Sets a parameter as a host would and waits until the engine's worker has rendered what
-        the change asks for. */
-    inline void setParameter (PluginAudioProcessor& processor, const juce::String& id, float value)
+    /** Sets a parameter as a host does, from whatever thread, without waiting for the engine. */
+    inline void setByHost (PluginAudioProcessor& processor, const juce::String& id, float value)
     {
         auto* parameter = processor.valueTreeState.getParameter (id);
         ASSERT_NE (parameter, nullptr) << id;
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    /** Sets a parameter as a host would and waits until the engine's worker has rendered what
+        the change asks for. */
+    inline void setParameter (PluginAudioProcessor& processor, const juce::String& id, float value)
+    {
+        setByHost (processor, id, value);
         ASSERT_TRUE (processor.dspEngine->waitForIdle());
     }
 
     inline float getParameter (PluginAudioProcessor& processor, const juce::String& id)
     {
         return processor.valueTreeState.getRawParameterValue (id)->load();
+    }
+
+    /** Gives every parameter of one processor the value it has in another. */
+    inline void copyAllParameters (PluginAudioProcessor& from, PluginAudioProcessor& to)
+    {
+        const auto& source = from.getParameters();
+        const auto& target = to.getParameters();
+
+        for (int i = 0; i < source.size(); ++i)
+            target[i]->setValueNotifyingHost (source[i]->getValue());
+    }
+
+    /** A whole state as the processor saves it: the defaults with the given values. */
+    inline juce::MemoryBlock stateWith (const std::vector<std::pair<juce::String, float>>& values)
+    {
+        PluginAudioProcessor saving;
+
+        for (const auto& [id, value] : values)
+            setParameter (saving, id, value);
+
+        juce::MemoryBlock state;
+        saving.getStateInformation (state);
+        return state;
+    }
+
+    /** Loads both slots from their parameters, as the slot panels would. */
+    inline void loadSlotsFromParameters (PluginAudioProcessor& processor)
+    {
+        for (int slot = 1; slot <= 2; ++slot)
+        {
+            const auto text = juce::String (slot);
+            const auto id = positionId ((int) getParameter (processor, "micAimZ" + text),
+                                        (int) getParameter (processor, "micAimX" + text),
+                                        (int) getParameter (processor, "micDegree" + text));
+            processor.dspEngine->loadIR ((int) getParameter (processor, "cabinets" + text),
+                                         (int) getParameter (processor, "microphones" + text), id, text);
+        }
+    }
+
+    /** One block of silence through processBlock, as a host's audio thread runs it. */
+    inline void runOneBlock (PluginAudioProcessor& processor, int channels = 2, int numSamples = 512)
+    {
+        juce::AudioBuffer<float> buffer (channels, numSamples);
+        juce::MidiBuffer midi;
+        buffer.clear();
+        processor.processBlock (buffer, midi);
     }
 
     /** HP and LP as the slot filters design them, run fresh over one channel. */
@@ -165,18 +219,7 @@ namespace EngineRig
         void set (const juce::String& id, float value) { setParameter (*processor, id, value); }
 
         /** Loads both slots from their parameters, as the slot panels would. */
-        void loadBothSlots()
-        {
-            for (int slot = 1; slot <= 2; ++slot)
-            {
-                const auto text = juce::String (slot);
-                const auto id = positionId ((int) getParameter (*processor, "micAimZ" + text),
-                                            (int) getParameter (*processor, "micAimX" + text),
-                                            (int) getParameter (*processor, "micDegree" + text));
-                engine().loadIR ((int) getParameter (*processor, "cabinets" + text),
-                                 (int) getParameter (*processor, "microphones" + text), id, text);
-            }
-        }
+        void loadBothSlots() { loadSlotsFromParameters (*processor); }
 
         juce::AudioBuffer<float> pendingIR()
         {
@@ -219,6 +262,30 @@ namespace EngineRig
         std::unique_ptr<PluginAudioProcessor> processor;
     };
 
+    /** What a slot of the rig's engine holds now. */
+    inline juce::AudioBuffer<float> slotOf (Rig& rig, int slot)
+    {
+        juce::AudioBuffer<float> buffer;
+        rig.engine().copySlotBuffer (slot, buffer);
+        return buffer;
+    }
+
+    inline void expectSlotHolds (Rig& rig, int slot, const juce::AudioBuffer<float>& expected, float tolerance = 0.0f)
+    {
+        const auto actual = slotOf (rig, slot);
+        ASSERT_EQ (actual.getNumChannels(), 1);
+        ASSERT_EQ (actual.getNumSamples(), DSPmain::irLength);
+        EXPECT_LE (maxDifference (actual, 0, expected, 0, DSPmain::irLength), tolerance) << "slot " << slot;
+    }
+
+    /** What a slot holds after a load that was refused or dropped. */
+    inline juce::AudioBuffer<float> silentSlot()
+    {
+        juce::AudioBuffer<float> silence (1, DSPmain::irLength);
+        silence.clear();
+        return silence;
+    }
+
     /** The default pair of slots as the loads put them (offset 0). */
     inline juce::AudioBuffer<float> defaultSlot (int slot)
     {
@@ -233,15 +300,7 @@ namespace EngineRig
         PluginAudioProcessor reference;
         applySettings (reference);
         reference.prepareToPlay (48000.0, 256);
-
-        for (int slot = 1; slot <= 2; ++slot)
-        {
-            const auto text = juce::String (slot);
-            const auto id = positionId ((int) getParameter (reference, "micAimZ" + text), (int) getParameter (reference, "micAimX" + text),
-                                        (int) getParameter (reference, "micDegree" + text));
-            reference.dspEngine->loadIR ((int) getParameter (reference, "cabinets" + text),
-                                         (int) getParameter (reference, "microphones" + text), id, text);
-        }
+        loadSlotsFromParameters (reference);
 
         juce::AudioBuffer<float> ir;
         EXPECT_TRUE (reference.dspEngine->copyPendingImpulseResponse (ir));
@@ -251,14 +310,7 @@ namespace EngineRig
     /** What a fresh processor over the same folders renders for the processor's current settings. */
     inline juce::AudioBuffer<float> freshRender (PluginAudioProcessor& processor)
     {
-        return freshRenderWith ([&processor] (PluginAudioProcessor& reference)
-        {
-            const auto& from = processor.getParameters();
-            const auto& to = reference.getParameters();
-
-            for (int i = 0; i < from.size(); ++i)
-                to[i]->setValueNotifyingHost (from[i]->getValue());
-        });
+        return freshRenderWith ([&processor] (PluginAudioProcessor& reference) { copyAllParameters (processor, reference); });
     }
 
     /** Feeds an impulse every period through processBlock until one period's response matches the

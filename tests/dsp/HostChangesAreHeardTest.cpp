@@ -14,25 +14,6 @@ namespace
         writeDefaultSlotArchives (folder);
         writeKnownArchive (folder, otherCabinet, { knownMicrophone (otherCabinet, 0), knownMicrophone (otherCabinet, 8) });
     }
-
-    void setByHost (PluginAudioProcessor& processor, const char* id, float value)
-    {
-        auto* parameter = processor.valueTreeState.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
-    /** A whole state as the processor saves it: the defaults with the given values. */
-    juce::MemoryBlock stateWith (const std::vector<std::pair<const char*, float>>& values)
-    {
-        PluginAudioProcessor maker;
-
-        for (const auto& [id, value] : values)
-            setByHost (maker, id, value);
-
-        juce::MemoryBlock state;
-        maker.getStateInformation (state);
-        return state;
-    }
 }
 
 // A host changes what a playing processor plays, from a thread of its own and with no editor open:

@@ -9,13 +9,6 @@ namespace
     // the usual known one, so the slot's default position loads as always.
     constexpr int firstShapePosition = 60;
 
-    juce::AudioBuffer<float> slotOf (Rig& rig, int slot)
-    {
-        juce::AudioBuffer<float> buffer;
-        rig.engine().copySlotBuffer (slot, buffer);
-        return buffer;
-    }
-
     /** The slot-1 archive whose positions from firstShapePosition on hold the shapes, each built
         from the known entry of its position. */
     std::unique_ptr<Rig> rigWithShapes (const std::vector<HostileEntries::Shape>& shapes)
@@ -71,10 +64,8 @@ namespace
                                  const std::map<juce::String, float>& parametersBefore)
     {
         const auto played = expectedSlot (knownEntry (defaultCabinet1, defaultMicrophone1, position), 0);
-        juce::AudioBuffer<float> silence (1, DSPmain::irLength);
-        silence.clear();
 
-        EXPECT_LE (maxDifference (slotOf (rig, 1), 0, shape.plays ? played : silence, 0, DSPmain::irLength), shape.tolerance);
+        EXPECT_LE (maxDifference (slotOf (rig, 1), 0, shape.plays ? played : silentSlot(), 0, DSPmain::irLength), shape.tolerance);
         EXPECT_EQ (maxDifference (slotOf (rig, 2), 0, defaultSlot (2), 0, DSPmain::irLength), 0.0f);
         EXPECT_TRUE (rig.engine().slot1Loaded.load());
         EXPECT_TRUE (rig.engine().slot2Loaded.load());

@@ -142,17 +142,7 @@ TEST (LazyLoad, AStoredChoiceThatIsNotInstalledPlaysTheSlotPanelsSubstitute)
     for (const auto& c : cases)
     {
         Rig rig;
-        juce::MemoryBlock state;
-
-        {
-            PluginAudioProcessor saving;
-
-            for (const auto& [id, value] : c.stored)
-                setParameter (saving, id, value);
-
-            saving.getStateInformation (state);
-        }
-
+        const auto state = stateWith (c.stored);
         rig.processor->setStateInformation (state.getData(), (int) state.getSize());
         rig.processor->prepareToPlay (48000.0, 512);
         rig.silentBlock();

@@ -4,21 +4,6 @@ using namespace EngineRig;
 
 namespace
 {
-    juce::AudioBuffer<float> slotOf (Rig& rig, int slot)
-    {
-        juce::AudioBuffer<float> buffer;
-        rig.engine().copySlotBuffer (slot, buffer);
-        return buffer;
-    }
-
-    void expectSlotHolds (Rig& rig, int slot, const juce::AudioBuffer<float>& expected, float tolerance = 0.0f)
-    {
-        const auto actual = slotOf (rig, slot);
-        ASSERT_EQ (actual.getNumChannels(), 1);
-        ASSERT_EQ (actual.getNumSamples(), DSPmain::irLength);
-        EXPECT_LE (maxDifference (actual, 0, expected, 0, DSPmain::irLength), tolerance) << "slot " << slot;
-    }
-
     /** Installs slot 1's cabinet with microphone "57" whose entries the function gives. */
     std::unique_ptr<Rig> rigWithSlot1Audio (std::function<juce::AudioBuffer<float> (const juce::String&)> audio,
                                             const IrArchiveWriter::Options& options = floatOptions())

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "dsp/DSPmain.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+//==============================================================================
+/** An entry reading that holds every load until the test lets them all go, counting the loads
+    that started and those still inside. What it shares with the test lives as long as either of
+    them, since loads that are not waited for any more outlive the engine.
+*/
+struct HeldEntryReading
+{
+    struct State
+    {
+        /** Signalled as each load enters, and reset by the wait that sees it, so that a test can
+            wait for one more load. The others stay signalled once signalled. */
+        juce::WaitableEvent entered, release { true }, left { true }, allLeft { true };
+        std::atomic<int> inside { 0 }, started { 0 };
+    };
+
+    std::shared_ptr<State> state = std::make_shared<State>();
+
+    DSPmain::EntryReading reading() const
+    {
+        return [s = state] (const IrEntryReader::Location& location, juce::AudioBuffer<float>& destination, int maxSamples)
+        {
+            ++s->inside;
+            ++s->started;
+            s->entered.signal();
+            s->release.wait();
+            const auto result = IrEntryReader::readAt (location, destination, maxSamples);
+            s->left.signal();
+
+            if (--s->inside == 0)
+                s->allLeft.signal();
+
+            return result;
+        };
+    }
+
+    /** Lets every held load go, and every load still to come through at once. */
+    void release() const { state->release.signal(); }
+
+    //==============================================================================
+    /** Lets the held loads go should the test not stop it in time, so that a test whose engine
+        waits for them after all fails instead of hanging. Stopped at the latest when it goes.
+    */
+    class Watchdog
+    {
+    public:
+        explicit Watchdog (const HeldEntryReading& held, int timeoutMs = 60000)
+            : thread ([this, held, timeoutMs]
+                      {
+                          if (! stopped.wait (timeoutMs))
+                          {
+                              hadToRelease = true;
+                              held.release();
+                          }
+                      })
+        {
+        }
+
+        ~Watchdog() { stop(); }
+
+        void stop()
+        {
+            stopped.signal();
+
+            if (thread.joinable())
+                thread.join();
+        }
+
+        /** True once the watchdog has let the loads go; meaningful after stop(). */
+        bool hadToReleaseLoads() const { return hadToRelease.load(); }
+
+    private:
+        juce::WaitableEvent stopped;
+        std::atomic<bool> hadToRelease { false };
+        std::thread thread;   // last, so that it starts once the members it uses are built
+
+        JUCE_DECLARE_NON_COPYABLE (Watchdog)
+    };
+};
