@@ -19,3 +19,15 @@ inline void deliverPendingMessages()
 
     ASSERT_TRUE (delivered->load());
 }
+
+/** Runs the message loop in slices until the condition holds or the slices have run out (about ten
+    seconds by default); returns the condition. For asynchronous notifications, never to time anything.
+*/
+template <typename Condition>
+bool dispatchUntil (Condition condition, int maxSlices = 500, int sliceMilliseconds = 20)
+{
+    for (int i = 0; i < maxSlices && ! condition(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (sliceMilliseconds);
+
+    return condition();
+}

@@ -3,7 +3,6 @@
 #include "common/SpecialFiles.h"
 #include "dsp/DSPmain.h"
 #include "library/CabinetArchiveFile.h"
-#include "library/CiphManager.h"
 #include "library/IrEntryReader.h"
 #include "processor/PluginProcessor.h"
 
@@ -14,15 +13,16 @@ namespace
     using namespace LibraryFixtures;
     using Result = IrEntryReader::Result;
 
-    /** Writes the archive beside its place and moves it there, so that the file under the name is
-        a new one even when the old one had the same size and time. */
+    /** Writes the archive (its entry list changed first, when a change is given) beside its place and
+        moves it there, so that the file under the name is a new one even when the old one had the same
+        size and time. */
     void replaceWith (const juce::File& archive, const IrArchiveWriter::Cabinet& cabinet,
-                      int extraEntries = 0, int extraNameLength = 0)
+                      const std::function<void (std::vector<IrArchiveWriter::Entry>&)>& change = {})
     {
         auto entries = IrArchiveWriter::makeOwnArchiveEntries (cabinet, {});
 
-        for (int i = 0; i < extraEntries; ++i)
-            entries.push_back ({ cabinet.folderName + "/" + juce::String::repeatedString ("x", extraNameLength) + juce::String (i) + "/", {} });
+        if (change)
+            change (entries);
 
         const auto fresh = archive.getSiblingFile ("fresh.tmp");
         ASSERT_TRUE (IrArchiveWriter::writeArchive (fresh, entries, 0));
@@ -58,12 +58,13 @@ namespace
         { "replaced by an archive whose central directory is larger than the limit",
           [] (const juce::File& a)
           {
-              replaceWith (a, cabinet (18, { "57" }), (int) (CabinetArchiveFile::maximumDirectoryBytes / 50000), 60000);
+              replaceWith (a, cabinet (18, { "57" }),
+                           padTo (ownArchiveEntries (1) + (int) (CabinetArchiveFile::maximumDirectoryBytes / 50000), 60000));
           },
           Result::unavailable, Result::unavailable },
 
         { "replaced by an archive with more entries than the limit",
-          [] (const juce::File& a) { replaceWith (a, cabinet (18, { "57" }), CabinetArchiveFile::maximumEntries, 8); },
+          [] (const juce::File& a) { replaceWith (a, cabinet (18, { "57" }), padTo (ownArchiveEntries (1) + CabinetArchiveFile::maximumEntries, 48)); },
           Result::unavailable, Result::unavailable },
 
         { "replaced by a named pipe",
@@ -94,20 +95,18 @@ TEST (ArchiveReplacement, OnlyTheFileTheScanWalkedIsRead)
         TestFolders folders;
         const auto ir = folders.irFolder();
         ASSERT_TRUE (ir.createDirectory());
-        ASSERT_TRUE (IrArchiveWriter::writeOwnArchive (ownArchiveFile (ir, 18), cabinet (18, { "57" }), {}));
-        ASSERT_TRUE (IrArchiveWriter::writeOwnArchive (ownArchiveFile (ir, 23), cabinet (23, { "57" }), {}));
+        ASSERT_NO_FATAL_FAILURE (writeOwn (ir, 18, { "57" }));
+        ASSERT_NO_FATAL_FAILURE (writeOwn (ir, 23, { "57" }));
 
-        PluginAudioProcessor processor;
-        ASSERT_TRUE (processor.cabinetArchiveIdentities[18].isKnown());
+        const ProcessorEntryReader engine { ProcessorEntryReader::withIdentities };
+        ASSERT_TRUE (engine.processor.cabinetArchiveIdentities[18].isKnown());
 
         replacement.apply (ownArchiveFile (ir, 18));
 
         if (::testing::Test::HasFatalFailure())
             return;
 
-        CiphManager tokens;
-        const IrEntryReader checked { &processor.positionTokens, &processor.microphoneEntryOffsets, &processor.irFolder,
-                                      &processor.cabinetUsesDefaultArchive, &tokens, &processor.cabinetArchiveIdentities };
+        const auto& checked = engine.reader;
         IrEntryReader unchecked = checked;
         unchecked.archiveIdentities = nullptr;
 
@@ -137,7 +136,7 @@ TEST (ArchiveReplacement, TheEngineNeverWaitsOnAPipeInPlaceOfAnArchive)
     TestFolders folders;
     const auto ir = folders.irFolder();
     ASSERT_TRUE (ir.createDirectory());
-    ASSERT_TRUE (IrArchiveWriter::writeOwnArchive (ownArchiveFile (ir, 18), cabinet (18, { "57" }), {}));
+    ASSERT_NO_FATAL_FAILURE (writeOwn (ir, 18, { "57" }));
 
     PluginAudioProcessor processor;
     ASSERT_TRUE (ownArchiveFile (ir, 18).deleteFile());

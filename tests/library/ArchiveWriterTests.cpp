@@ -44,7 +44,7 @@ TEST_P (ArchiveWriterRoundTrip, EveryEntryHoldsItsOwnPositionsAudio)
     ASSERT_TRUE (IrArchiveWriter::writeOwnArchive (file, cabinet (5, { "57", "VR2" }), options));
 
     juce::ZipFile zip (file);
-    ASSERT_EQ (zip.getNumEntries(), 1 + 2 * 118);
+    ASSERT_EQ (zip.getNumEntries(), twoMicrophoneArchiveEntries);
     EXPECT_EQ (zip.getEntry (0)->filename, "212_CUSTOM-CB-G1265H/");
     EXPECT_EQ (zip.getEntry (119)->filename, "212_CUSTOM-CB-G1265H/VR2/");
 

@@ -31,12 +31,6 @@ namespace
     [[maybe_unused]] void PrintTo (const ScanCase& c, std::ostream* os) { *os << c.label; }
 
     //==============================================================================
-    void writeOwn (const juce::File& irFolder, int cabinetIndex, const juce::StringArray& microphones)
-    {
-        ASSERT_TRUE (IrArchiveWriter::writeOwnArchive (ownArchiveFile (irFolder, cabinetIndex),
-                                                       cabinet (cabinetIndex, microphones), {}));
-    }
-
     void writeDefault (const juce::File& irFolder)
     {
         ASSERT_TRUE (IrArchiveWriter::writeDefaultArchive (irFolder.getChildFile ("DEFAULT.cab"), defaultArchive(), {}));
@@ -66,22 +60,6 @@ namespace
             for (auto& entry : entries)
                 if (entry.name.startsWith (from))
                     entry.name = to + entry.name.substring (from.length());
-        };
-    }
-
-    /** Adds entries behind the real ones until the archive holds `total`, each a folder entry
-        with a name of nameLength characters, none of which the walk looks at. */
-    std::function<void (Entries&)> padTo (int total, int nameLength)
-    {
-        return [total, nameLength] (Entries& entries)
-        {
-            const auto prefix = entries.front().name;
-
-            for (auto i = (int) entries.size(); i < total; ++i)
-            {
-                const auto number = "/" + juce::String (i) + "/";
-                entries.push_back ({ prefix + juce::String::repeatedString ("x", nameLength - prefix.length() - number.length()) + number, {} });
-            }
         };
     }
 
@@ -261,7 +239,7 @@ namespace
           [] (const juce::File& ir)
           {
               writeOwnChanged (ownArchiveFile (ir, 5), 5, { "57" },
-                               padTo (119 + (int) (CabinetArchiveFile::maximumDirectoryBytes / 50000), 60000));
+                               padTo (ownArchiveEntries (1) + (int) (CabinetArchiveFile::maximumDirectoryBytes / 50000), 60000));
               writeOwn (ir, 6, { "57" });
           },
           { { 6, false, { { "57", 1 } } } } },

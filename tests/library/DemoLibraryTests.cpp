@@ -5,7 +5,6 @@
 #include "LibraryFixtures.h"
 #include "common/TestFolders.h"
 #include "library/CabinetTables.h"
-#include "library/CiphManager.h"
 #include "library/CipherKey.h"
 #include "library/IrEntryReader.h"
 #include "processor/PluginProcessor.h"
@@ -127,10 +126,7 @@ TEST_F (DemoLibraryInstalled, CoversEveryCabinetWithTwoMicrophonesOrMore)
 // decode the response synthesised for each position, not one of its neighbours.
 TEST_F (DemoLibraryInstalled, EngineReaderDecodesTheResponseOfEachPosition)
 {
-    PluginAudioProcessor processor;
-    CiphManager tokens;
-    IrEntryReader reader { &processor.positionTokens, &processor.microphoneEntryOffsets, &processor.irFolder,
-                           &processor.cabinetUsesDefaultArchive, &tokens };
+    const LibraryFixtures::ProcessorEntryReader engine;
 
     auto plans = DemoLibrary::fallbackPlan();
     plans.insert (plans.end(), DemoLibrary::ownArchivePlan().begin(), DemoLibrary::ownArchivePlan().end());
@@ -144,7 +140,7 @@ TEST_F (DemoLibraryInstalled, EngineReaderDecodesTheResponseOfEachPosition)
             SCOPED_TRACE (juce::String (plan.cabinet) + " " + CabinetTables::microphoneName (m) + " " + position);
 
             juce::AudioBuffer<float> decoded;
-            ASSERT_EQ (reader.read (plan.cabinet, m, position, decoded, 9600), IrEntryReader::Result::decoded);
+            ASSERT_EQ (engine.reader.read (plan.cabinet, m, position, decoded, 9600), IrEntryReader::Result::decoded);
 
             // The decoded response is the synthesised one up to the block's common scale.
             const auto expected = CabinetSynth::synthesise (plan.cabinet, m, position);

@@ -1,7 +1,6 @@
 #include "LibraryFixtures.h"
 #include "common/HostileEntries.h"
 
-#include "library/CiphManager.h"
 #include "library/IrEntryHeader.h"
 #include "library/IrEntryReader.h"
 #include "processor/PluginProcessor.h"
@@ -182,20 +181,13 @@ namespace
         return irFolder.createDirectory() && IrArchiveWriter::writeOwnArchive (ownArchiveFile (irFolder, 18), cab, {});
     }
 
-    /** The engine's entry reader over a processor, which scans the library as it is made. */
-    struct ProcessorEntryReader
-    {
-        PluginAudioProcessor processor;
-        CiphManager tokens;
-        const IrEntryReader reader { &processor.positionTokens, &processor.microphoneEntryOffsets, &processor.irFolder,
-                                     &processor.cabinetUsesDefaultArchive, &tokens };
+    using LibraryFixtures::ProcessorEntryReader;
 
-        /** The "57" response of cabinet 18 at the position with this index. */
-        IrEntryReader::Result readCabinet18 (int position, juce::AudioBuffer<float>& buffer) const
-        {
-            return reader.read (18, getMicrophoneIndex ("57"), IrArchiveWriter::allPositionIds()[position], buffer, 9600);
-        }
-    };
+    /** The "57" response of cabinet 18 at the position with this index. */
+    IrEntryReader::Result readCabinet18 (const ProcessorEntryReader& engine, int position, juce::AudioBuffer<float>& buffer)
+    {
+        return engine.reader.read (18, getMicrophoneIndex ("57"), IrArchiveWriter::allPositionIds()[position], buffer, 9600);
+    }
 }
 
 // Each header shape is refused before a format reader is built (so neither a long decode nor a
@@ -239,7 +231,7 @@ TEST (HostileEntries, ArchiveEntriesGoThroughTheSameCheck)
     {
         SCOPED_TRACE (cases[i].name);
         auto buffer = sentinel();
-        const auto result = engine.readCabinet18 ((int) i, buffer);
+        const auto result = readCabinet18 (engine, (int) i, buffer);
 
         EXPECT_EQ (result, cases[i].decodes ? IrEntryReader::Result::decoded : IrEntryReader::Result::undecodable);
         EXPECT_EQ (isSentinel (buffer), ! cases[i].decodes);
@@ -370,6 +362,19 @@ namespace
         expected.copyFrom (0, 0, audio, 0, 0, juce::jmin (length, audio.getNumSamples()));
         return expected;
     }
+
+    /** A shape built from the audio is played (the audio comes out unchanged, within the shape's
+        tolerance, up to the length read) or refused (the buffer is left alone). */
+    void expectPlayedOrRefused (const HostileEntries::Shape& shape, IrEntryReader::Result result,
+                                const juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& audio, int length)
+    {
+        ASSERT_EQ (result, shape.plays ? IrEntryReader::Result::decoded : IrEntryReader::Result::undecodable);
+
+        if (shape.plays)
+            EXPECT_LT (worstDifference (buffer, firstChannelIn (audio, length)), shape.tolerance);
+        else
+            EXPECT_TRUE (isSentinel (buffer));
+    }
 }
 
 // Only the format and sound chunks reach the reader, in a file rebuilt from them: every sample
@@ -417,12 +422,7 @@ TEST (HostileEntries, EachShapeIsPlayedOrRefused)
         auto buffer = sentinel();
         const auto result = IrEntryReader::decode (bytes, buffer, 9644);
 
-        ASSERT_EQ (result, shape.plays ? IrEntryReader::Result::decoded : IrEntryReader::Result::undecodable);
-
-        if (shape.plays)
-            EXPECT_LT (worstDifference (buffer, firstChannelIn (audio, 9644)), shape.tolerance);
-        else
-            EXPECT_TRUE (isSentinel (buffer));
+        ASSERT_NO_FATAL_FAILURE (expectPlayedOrRefused (shape, result, buffer, audio, 9644));
     }
 }
 
@@ -446,14 +446,9 @@ TEST (HostileEntries, EachShapeThroughTheArchive)
     {
         SCOPED_TRACE (shapes[i].name);
         auto buffer = sentinel();
-        const auto result = engine.readCabinet18 ((int) i, buffer);
+        const auto result = readCabinet18 (engine, (int) i, buffer);
 
-        ASSERT_EQ (result, shapes[i].plays ? IrEntryReader::Result::decoded : IrEntryReader::Result::undecodable);
-
-        if (shapes[i].plays)
-            EXPECT_LT (worstDifference (buffer, firstChannelIn (audio, 9600)), shapes[i].tolerance);
-        else
-            EXPECT_TRUE (isSentinel (buffer));
+        ASSERT_NO_FATAL_FAILURE (expectPlayedOrRefused (shapes[i], result, buffer, audio, 9600));
     }
 }
 

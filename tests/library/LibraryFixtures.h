@@ -3,12 +3,17 @@
 #include "archive/IrArchiveWriter.h"
 #include "common/TestFolders.h"
 #include "library/CabinetTables.h"
+#include "library/CiphManager.h"
 #include "library/CipherKey.h"
+#include "library/IrEntryReader.h"
 #include "library/XorDecryptionStream.h"
+#include "processor/PluginProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 /** Small archives for the library tests: every position entry is a short WAV whose second sample
     is a marker naming its cabinet, microphone and position, and every microphone block has its own
@@ -74,6 +79,46 @@ namespace LibraryFixtures
         return folder.getChildFile (getCabinetFileName (cabinet) + ".cab");
     }
 
+    /** Writes the cabinet's own archive of these microphones into the folder. */
+    inline void writeOwn (const juce::File& irFolder, int cabinetIndex, const juce::StringArray& microphones)
+    {
+        ASSERT_TRUE (IrArchiveWriter::writeOwnArchive (ownArchiveFile (irFolder, cabinetIndex),
+                                                       cabinet (cabinetIndex, microphones), {}));
+    }
+
+    /** Adds entries behind the real ones until the archive holds `total`, each a folder entry
+        with a name of nameLength characters, none of which the walk looks at. */
+    inline std::function<void (std::vector<IrArchiveWriter::Entry>&)> padTo (int total, int nameLength)
+    {
+        return [total, nameLength] (std::vector<IrArchiveWriter::Entry>& entries)
+        {
+            const auto prefix = entries.front().name;
+
+            for (auto i = (int) entries.size(); i < total; ++i)
+            {
+                const auto number = "/" + juce::String (i) + "/";
+                entries.push_back ({ prefix + juce::String::repeatedString ("x", nameLength - prefix.length() - number.length()) + number, {} });
+            }
+        };
+    }
+
+    /** The entries of an own archive: the cabinet's folder, then per microphone its folder and one
+        entry per position. */
+    inline constexpr int ownArchiveEntries (int microphones)
+    {
+        return 1 + microphones * (1 + CabinetTables::numPositions);
+    }
+
+    inline constexpr int twoMicrophoneArchiveEntries = ownArchiveEntries (2);
+
+    /** The bytes with that many zeros after them, as an archive with something appended. */
+    inline juce::MemoryBlock followedByZeros (juce::MemoryBlock bytes, size_t zeros)
+    {
+        const juce::MemoryBlock trailer (zeros, true);
+        bytes.append (trailer.getData(), trailer.getSize());
+        return bytes;
+    }
+
     /** The bytes of an archive of these entries, as the archive writer leaves them on disk. */
     inline juce::MemoryBlock archiveBytes (const std::vector<IrArchiveWriter::Entry>& entries, int compression)
     {
@@ -84,6 +129,30 @@ namespace LibraryFixtures
         file.loadFileAsData (bytes);
         return bytes;
     }
+
+    /** The own archive of cabinet 5 with "57" and "VR2", stored, as bytes in memory. */
+    inline juce::MemoryBlock twoMicrophoneArchiveBytes()
+    {
+        return archiveBytes (IrArchiveWriter::makeOwnArchiveEntries (cabinet (5, { "57", "VR2" }), {}), 0);
+    }
+
+    /** The engine's entry reader over a processor, which scans the library as it is made. With the
+        scan's archive identities a load reads only the archive file the scan walked. */
+    struct ProcessorEntryReader
+    {
+        enum Identities { withoutIdentities, withIdentities };
+
+        explicit ProcessorEntryReader (Identities identities = withoutIdentities)
+            : reader { &processor.positionTokens, &processor.microphoneEntryOffsets, &processor.irFolder,
+                       &processor.cabinetUsesDefaultArchive, &tokens,
+                       identities == withIdentities ? &processor.cabinetArchiveIdentities : nullptr }
+        {
+        }
+
+        PluginAudioProcessor processor;
+        CiphManager tokens;
+        const IrEntryReader reader;
+    };
 
     /** Reads entry `index` back the way the engine does: deciphered, then decoded as WAV. Empty
         when the entry cannot be opened or decoded; sampleRate, when given, receives the entry's rate.

@@ -1,10 +1,8 @@
 #include "LibraryFixtures.h"
 
 #include "library/CabinetArchiveFile.h"
-#include "library/CiphManager.h"
 #include "library/IrEntryReader.h"
 #include "library/ZipEndRecord.h"
-#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +24,6 @@ namespace
 
         juce::int64 bytesRead = 0;
     };
-
-    juce::MemoryBlock followedBy (juce::MemoryBlock bytes, size_t zeros)
-    {
-        const juce::MemoryBlock trailer (zeros, true);
-        bytes.append (trailer.getData(), trailer.getSize());
-        return bytes;
-    }
 
     /** What juce::ZipFile makes of the stream: every entry's name and size, and the last
         entry's bytes. */
@@ -78,7 +69,7 @@ namespace
 // whole file.
 TEST (ZipEndRecord, FindsTheArchiveReadingTheLastMegabyteOnce)
 {
-    const auto own = archiveBytes (IrArchiveWriter::makeOwnArchiveEntries (cabinet (5, { "57", "VR2" }), {}), 0);
+    const auto own = twoMicrophoneArchiveBytes();
     const auto fallback = archiveBytes (IrArchiveWriter::makeDefaultArchiveEntries (defaultArchive(), {}), 6);
     const auto ownSize = (juce::int64) own.getSize();
     const char text[] = "PK\x05\x06 and then no archive at all";
@@ -92,15 +83,15 @@ TEST (ZipEndRecord, FindsTheArchiveReadingTheLastMegabyteOnce)
     };
 
     const Case cases[] = {
-        { "own archive",                            own,                                  ownSize,                          1 + 2 * 118 },
+        { "own archive",                            own,                                  ownSize,                          twoMicrophoneArchiveEntries },
         { "fallback archive, deflated",             fallback,                             (juce::int64) fallback.getSize(), 712 },
-        { "1000 bytes after the archive",           followedBy (own, 1000),               ownSize,                          1 + 2 * 118 },
-        { "1011 bytes after the archive",           followedBy (own, 1011),               ownSize,                          1 + 2 * 118 },
-        { "1021 bytes after the archive",           followedBy (own, 1021),               ownSize,                          1 + 2 * 118 },
-        { "900 kB after the archive",               followedBy (own, 900000),             ownSize,                          1 + 2 * 118 },
-        { "more than a megabyte after the archive", followedBy (own, 1048576 + 10),       ownSize + 1048576 + 10,           0 },
+        { "1000 bytes after the archive",           followedByZeros (own, 1000),          ownSize,                          twoMicrophoneArchiveEntries },
+        { "1011 bytes after the archive",           followedByZeros (own, 1011),          ownSize,                          twoMicrophoneArchiveEntries },
+        { "1021 bytes after the archive",           followedByZeros (own, 1021),          ownSize,                          twoMicrophoneArchiveEntries },
+        { "900 kB after the archive",               followedByZeros (own, 900000),        ownSize,                          twoMicrophoneArchiveEntries },
+        { "more than a megabyte after the archive", followedByZeros (own, 1048576 + 10),  ownSize + 1048576 + 10,           0 },
         { "4 MB without a record",                  juce::MemoryBlock (4000000, true),    4000000,                          0 },
-        { "record cut short",                       juce::MemoryBlock (own.getData(), own.getSize() - 10), ownSize - 10,   1 + 2 * 118 },
+        { "record cut short",                       juce::MemoryBlock (own.getData(), own.getSize() - 10), ownSize - 10,   twoMicrophoneArchiveEntries },
         { "text starting with a record signature",  juce::MemoryBlock (text, sizeof (text) - 1), 22,                        0x6568 },
         { "empty file",                             {},                                   0,                                0 },
     };
@@ -126,7 +117,7 @@ TEST (ZipEndRecord, FindsTheArchiveReadingTheLastMegabyteOnce)
 // kilobytes of reading however large it is, and its entries are the ones juce::ZipFile sees.
 TEST (ZipEndRecord, AnArchiveEndingWithItsRecordIsFoundInItsLastBytes)
 {
-    const auto own = archiveBytes (IrArchiveWriter::makeOwnArchiveEntries (cabinet (5, { "57", "VR2" }), {}), 0);
+    const auto own = twoMicrophoneArchiveBytes();
 
     // The entries' bytes lie before the directory, so a large archive is one with a large first entry.
     const auto large = archiveBytes ({ { "large entry", juce::MemoryBlock (3000000, true) } }, 0);
@@ -159,7 +150,7 @@ TEST (ZipEndRecord, EntriesLoadFromAnArchiveFollowedByOtherBytes)
         TestFolders folders;
         const auto file = ownArchiveFile (folders.irFolder(), 18);
         ASSERT_TRUE (folders.irFolder().createDirectory());
-        ASSERT_TRUE (IrArchiveWriter::writeOwnArchive (file, cabinet (18, { "57" }), {}));
+        ASSERT_NO_FATAL_FAILURE (writeOwn (folders.irFolder(), 18, { "57" }));
         const auto size = file.getSize();
         ASSERT_TRUE (file.appendData (juce::MemoryBlock (trailer, true).getData(), trailer));
 
@@ -168,13 +159,9 @@ TEST (ZipEndRecord, EntriesLoadFromAnArchiveFollowedByOtherBytes)
         EXPECT_EQ (opened.endRecord.archiveBytes, size);
         EXPECT_EQ (opened.stream->getTotalLength(), size + (juce::int64) trailer);
 
-        PluginAudioProcessor processor;
-        CiphManager tokens;
-        const IrEntryReader reader { &processor.positionTokens, &processor.microphoneEntryOffsets, &processor.irFolder,
-                                     &processor.cabinetUsesDefaultArchive, &tokens, &processor.cabinetArchiveIdentities };
-
+        const ProcessorEntryReader engine { ProcessorEntryReader::withIdentities };
         juce::AudioBuffer<float> buffer;
-        ASSERT_EQ (reader.read (18, mic, position, buffer, 9600), IrEntryReader::Result::decoded);
+        ASSERT_EQ (engine.reader.read (18, mic, position, buffer, 9600), IrEntryReader::Result::decoded);
         EXPECT_EQ (buffer.getSample (0, 1), markerFor (18, mic, IrArchiveWriter::positionIndex (position)));
     }
 }

@@ -25,7 +25,7 @@ namespace
 // through juce::ZipFile: both must see the same list, damaged archives included.
 TEST (ZipEntryNames, SameListAsJuceZipFile)
 {
-    const auto own = archiveBytes (IrArchiveWriter::makeOwnArchiveEntries (cabinet (5, { "57", "VR2" }), {}), 0);
+    const auto own = twoMicrophoneArchiveBytes();
     const auto fallback = archiveBytes (IrArchiveWriter::makeDefaultArchiveEntries (defaultArchive(), {}), 6);
 
     auto cut = [] (const juce::MemoryBlock& bytes, size_t from, size_t length)
@@ -49,14 +49,6 @@ TEST (ZipEntryNames, SameListAsJuceZipFile)
     // Bytes after the archive: the backward search has to step over them, in every alignment of
     // its 22-byte steps, and finds nothing beyond the last megabyte. (The directory is read to the
     // end of the file, so its size limit leaves trailers well below a megabyte.)
-    const auto withTrailer = [&own] (size_t trailerBytes)
-    {
-        auto bytes = own;
-        juce::MemoryBlock trailer (trailerBytes, true);
-        bytes.append (trailer.getData(), trailer.getSize());
-        return bytes;
-    };
-
     const std::pair<const char*, juce::MemoryBlock> cases[] = {
         { "own archive", own },
         { "fallback archive, deflated", fallback },
@@ -67,11 +59,11 @@ TEST (ZipEntryNames, SameListAsJuceZipFile)
         { "directory cut short", cut (own, 0, own.getSize() - 2000) },
         { "last half", cut (own, own.getSize() / 2, own.getSize() - own.getSize() / 2) },
         { "shifted directory offset", shiftedOffset },
-        { "1000 bytes after the archive", withTrailer (1000) },
-        { "1011 bytes after the archive", withTrailer (1011) },
-        { "1021 bytes after the archive", withTrailer (1021) },
-        { "half a megabyte after the archive", withTrailer (500000) },
-        { "more than a megabyte after the archive", withTrailer (1048576 + 10) },
+        { "1000 bytes after the archive", followedByZeros (own, 1000) },
+        { "1011 bytes after the archive", followedByZeros (own, 1011) },
+        { "1021 bytes after the archive", followedByZeros (own, 1021) },
+        { "half a megabyte after the archive", followedByZeros (own, 500000) },
+        { "more than a megabyte after the archive", followedByZeros (own, 1048576 + 10) },
     };
 
     for (const auto& [label, bytes] : cases)
@@ -80,7 +72,7 @@ TEST (ZipEntryNames, SameListAsJuceZipFile)
         EXPECT_EQ (ZipEntryNames (in).toStringArray(), namesThroughZipFile (bytes)) << label;
     }
 
-    EXPECT_EQ (namesThroughZipFile (own).size(), 1 + 2 * 118);
+    EXPECT_EQ (namesThroughZipFile (own).size(), twoMicrophoneArchiveEntries);
     EXPECT_EQ (namesThroughZipFile (fallback).size(), 712);
 }
 

@@ -151,12 +151,5 @@ TEST (InfoWindowTest, TheWindowWritesTheCreditsOnABlankPartOfThePage)
     EXPECT_LT (brightest - darkest, 0.05f);
 
     // The window writes there.
-    int inCredits = 0;
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (drawn.getPixelAt (x, y) != pictureOnly.getPixelAt (x, y))
-                ++inCredits;
-
-    EXPECT_GT (inCredits, 0);
+    EXPECT_GT (differences (drawn, pictureOnly, area).first, 0);
 }

@@ -145,17 +145,8 @@ TEST_F (MenuTest, TheTimerFollowsRestores)
     ASSERT_EQ (shownName(), "Vantreli");
     ASSERT_EQ (shownNumber(), "00.");
 
-    auto restoreWithPath = [this] (const juce::String& path)
-    {
-        auto xml = juce::AudioProcessor::getXmlFromBinary (stateBlockWithBass (33).getData(), (int) stateBlockWithBass (33).getSize());
-        xml->setAttribute ("path", path);
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (*xml, block);
-        processor->setStateInformation (block.getData(), (int) block.getSize());
-    };
-
     // A path no preset has: nothing changes, and the flag goes down.
-    restoreWithPath ("/nowhere/Other.preset");
+    restoreStateWithPath (33, "/nowhere/Other.preset");
     ASSERT_TRUE (presets.stateFromHost.load());
     menu.timerCallback();
     EXPECT_FALSE (presets.stateFromHost.load());
@@ -164,7 +155,7 @@ TEST_F (MenuTest, TheTimerFollowsRestores)
     EXPECT_EQ (presets.pendingPreset.getProperty ("path").toString(), "/nowhere/Other.preset");
 
     // An indexed path: the display shows that preset.
-    restoreWithPath (lead.getFullPathName());
+    restoreStateWithPath (33, lead.getFullPathName());
     menu.timerCallback();
     EXPECT_FALSE (presets.stateFromHost.load());
     EXPECT_EQ (presets.currentPreset, PresetManager::findPresetByPath (presets.presetIndex, lead.getFullPathName()));
@@ -244,7 +235,7 @@ TEST_F (MenuTest, DeleteAsksOnlyForUserPresetsAndActsOnYes)
         EXPECT_TRUE (dialogs.boxes.empty());
     }
 
-    presets.selectPreset (PresetManager::findPresetByPath (presets.presetIndex, lead.getFullPathName()));
+    makeCurrent (lead);
     menu.refreshPresetDisplay (true);
 
     click (Layout::deleteButton);
@@ -274,11 +265,7 @@ TEST_F (MenuTest, YesDeletesOnlyThePresetTheUserWasAskedAbout)
     // Each moves the current preset to Zulu while the box about Lead is open.
     auto restoreZulu = [this, zulu]
     {
-        auto xml = juce::AudioProcessor::getXmlFromBinary (stateBlockWithBass (61).getData(), (int) stateBlockWithBass (61).getSize());
-        xml->setAttribute ("path", zulu.getFullPathName());
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (*xml, block);
-        processor->setStateInformation (block.getData(), (int) block.getSize());
+        restoreStateWithPath (61, zulu.getFullPathName());
         bar->timerCallback();
     };
 
@@ -294,7 +281,7 @@ TEST_F (MenuTest, YesDeletesOnlyThePresetTheUserWasAskedAbout)
     {
         SCOPED_TRACE (c.label);
         auto& presets = startProcessor();
-        presets.selectPreset (PresetManager::findPresetByPath (presets.presetIndex, lead.getFullPathName()));
+        makeCurrent (lead);
         openBar();
         ASSERT_EQ (shownName(), "Lead");
 
@@ -327,8 +314,8 @@ TEST_F (MenuTest, YesDeletesOnlyThePresetTheUserWasAskedAbout)
 TEST_F (MenuTest, AnAnswerAfterTheBarHasGoneDoesNothing)
 {
     const auto lead = writePreset (user().getChildFile ("Lead.preset"), 60);
-    auto& presets = startProcessor();
-    presets.selectPreset (PresetManager::findPresetByPath (presets.presetIndex, lead.getFullPathName()));
+    startProcessor();
+    makeCurrent (lead);
     openBar();
 
     click (Layout::deleteButton);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeDialogLayer.h"
+#include "common/PendingMessages.h"
 #include "presets/PresetTestFixture.h"
 #include "menubar/MenuComponent.h"
 #include "menubar/MenuLayout.h"
@@ -31,16 +32,6 @@ protected:
     static void dispatchMessages()
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
-
-    /** Runs the message loop until the condition holds or about ten seconds have passed. */
-    template <typename Condition>
-    static bool dispatchUntil (Condition condition)
-    {
-        for (int i = 0; i < 500 && ! condition(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
-        return condition();
     }
 
     juce::String shownNumber() const

@@ -180,10 +180,10 @@ TEST_F (MenuTest, SavingOverAUserPresetListsItOnceInTheMenu)
         writePreset (user().getChildFile ("quiet.preset"), 6);
         writePreset (user().getChildFile ("Live/Lead.preset"), 60);
 
-        auto& presets = startProcessor();
+        startProcessor();
 
         if (juce::String (c.current).isNotEmpty())
-            presets.selectPreset (PresetManager::findPresetByPath (presets.presetIndex, user().getChildFile (c.current).getFullPathName()));
+            makeCurrent (user().getChildFile (c.current));
 
         auto& menu = openBar();
         click (kestrine::MenuLayout::saveButton);

@@ -198,9 +198,7 @@ TEST (UpdateCheckTest, AnAnswerReachesACheckThatStillExists)
     kestrine::UpdateCheck check ("tarnwickQE", [&answers] { ++answers; }, HeldRequest::make (held));
     held->released.signal();
 
-    for (int i = 0; i < 500 && answers == 0; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
+    dispatchUntil ([&answers] { return answers != 0; });
     EXPECT_EQ (answers, 1);
     EXPECT_TRUE (check.hasFinished());
     EXPECT_FALSE (held->aborted.load());

@@ -1,5 +1,6 @@
 #include "PresetTestFixture.h"
 #include "common/HostileXml.h"
+#include "common/ParameterValues.h"
 
 namespace
 {
@@ -17,16 +18,6 @@ namespace
     {
         file.getParentDirectory().createDirectory();
         ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
-    }
-
-    std::vector<float> parameterValues (juce::AudioProcessor& p)
-    {
-        std::vector<float> values;
-
-        for (auto* parameter : p.getParameters())
-            values.push_back (parameter->getValue());
-
-        return values;
     }
 
     using HostilePresetTest = PresetTest;
@@ -64,8 +55,7 @@ TEST_F (HostilePresetTest, AHostileDefaultPresetLeavesTheDefaults)
 
         EXPECT_EQ (presets.currentPreset.getProperty ("name").toString(), "Vantreli.preset");
 
-        for (auto* parameter : processor->getParameters())
-            EXPECT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameter->getName (32);
+        EXPECT_EQ (parameterValues (*processor), defaultValues (*processor));
     }
 }
 

@@ -291,8 +291,8 @@ TEST_F (PresetIndexTest, SymbolicLinksAreFollowedOnlyToOtherFoldersInsideTheTree
     ASSERT_TRUE (factory().getChildFile ("Sub").createSymbolicLink (user().getChildFile ("Other tree"), true));
     ASSERT_TRUE (juce::File ("/").createSymbolicLink (user().getChildFile ("Everything"), true));
 
-    // Should the link to "/" be followed, the walk over the whole file system must not hold the
-    // test up for long: it fails at the bound.
+    // Should the link to "/" be followed, the walk over the whole file system outlasts the bound and
+    // the test fails; nothing can cut the walk short, so it fails only once the walk has ended.
     ASSERT_TRUE (SpecialFiles::finishesWithin (SpecialFiles::generousBound, [this] { startProcessor(); }));
     auto& presets = store();
     auto factoryTree = presets.getKindTree (PresetManager::factoryKind);

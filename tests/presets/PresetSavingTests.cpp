@@ -49,9 +49,7 @@ TEST_F (PresetSavingTest, SavedPresetsLandWhereTheCurrentPresetDecides)
 
         auto& presets = startProcessor();
         const auto currentFile = resolve (c.current);
-        auto current = PresetManager::findPresetByPath (presets.presetIndex, currentFile.getFullPathName());
-        ASSERT_TRUE (current.isValid());
-        presets.selectPreset (current);
+        ASSERT_NO_FATAL_FAILURE (makeCurrent (currentFile));
 
         const auto indexBefore = presets.presetIndex.createCopy();
         processor->getValueTreeState().getParameter ("treble")->setValueNotifyingHost (0.9f);
@@ -151,7 +149,7 @@ TEST_F (PresetSavingTest, DeletingAUserPresetRemovesItAndStartsOver)
     writePreset (user().getChildFile ("Live/Kept.preset"), 6);
 
     auto& presets = startProcessor();
-    presets.selectPreset (PresetManager::findPresetByPath (presets.presetIndex, doomed.getFullPathName()));
+    makeCurrent (doomed);
     ASSERT_EQ (bass(), 5);
 
     presets.deleteCurrentPreset();
@@ -252,9 +250,7 @@ TEST_F (PresetSavingTest, TheSaveTargetIsTheFileSavingWrites)
         writePreset (user().getChildFile ("Live/Lead.preset"), 60);
 
         auto& presets = startProcessor();
-        const juce::String where (c.current);
-        const auto currentFile = (where.startsWith ("F:") ? settings() : user()).getChildFile (where.substring (2));
-        presets.selectPreset (PresetManager::findPresetByPath (presets.presetIndex, currentFile.getFullPathName()));
+        makeCurrent (resolve (c.current));
 
         ASSERT_TRUE (presets.setPendingPresetName (c.name));
         const auto indexBefore = presets.presetIndex.createCopy();
@@ -322,9 +318,7 @@ TEST_F (PresetSavingTest, SavingOverAnExistingUserPresetListsItOnce)
         writePreset (user().getChildFile ("Live/Zulu.preset"), 61);
 
         auto& presets = startProcessor();
-        auto current = PresetManager::findPresetByPath (presets.presetIndex, resolve (c.current).getFullPathName());
-        ASSERT_TRUE (current.isValid());
-        presets.selectPreset (current);
+        ASSERT_NO_FATAL_FAILURE (makeCurrent (resolve (c.current)));
 
         ASSERT_TRUE (presets.setPendingPresetName (c.name));
         presets.saveCurrentPreset();

@@ -69,6 +69,28 @@ protected:
 
     PresetManager& store() { return *processor->presetManager; }
 
+    /** Selects the preset of a file, as picking it from the menu does; fails when no node of the
+        index names the file. */
+    void makeCurrent (const juce::File& file)
+    {
+        const auto node = PresetManager::findPresetByPath (store().presetIndex, file.getFullPathName());
+        ASSERT_TRUE (node.isValid()) << file.getFullPathName();
+        store().selectPreset (node);
+    }
+
+    /** Restores a state as a host does: one that sets "bass" and names the preset file it came from. */
+    void restoreStateWithPath (int bassValue, const juce::String& path)
+    {
+        const auto withBass = stateBlockWithBass (bassValue);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (withBass.getData(), (int) withBass.getSize());
+        ASSERT_NE (xml, nullptr);
+        xml->setAttribute ("path", path);
+
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+    }
+
     int bass() { return (int) processor->getValueTreeState().getRawParameterValue ("bass")->load(); }
 
     juce::String statePath()

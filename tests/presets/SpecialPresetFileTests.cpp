@@ -1,19 +1,10 @@
 #include "PresetTestFixture.h"
+#include "common/ParameterValues.h"
 #include "common/SpecialFiles.h"
 #include "library/SafeXml.h"
 
 namespace
 {
-    std::vector<float> parameterValues (juce::AudioProcessor& p)
-    {
-        std::vector<float> values;
-
-        for (auto* parameter : p.getParameters())
-            values.push_back (parameter->getValue());
-
-        return values;
-    }
-
     /** What the test puts in place of a file. */
     enum class Special { namedPipe, linkToDevice, linkToIndexElsewhere };
 
@@ -56,15 +47,6 @@ namespace
             for (const auto& folder : { settings(), factory(), user() })
                 SpecialFiles::releasePipesIn (folder);
         }
-
-        bool hasDefaults()
-        {
-            for (auto* parameter : processor->getParameters())
-                if (parameter->getValue() != parameter->getDefaultValue())
-                    return false;
-
-            return true;
-        }
     };
 }
 
@@ -76,7 +58,7 @@ TEST_F (SpecialPresetFileTest, AnIndexThatIsNoRegularFileIsRebuilt)
     for (auto special : { Special::namedPipe, Special::linkToDevice, Special::linkToIndexElsewhere })
     {
         SCOPED_TRACE ((int) special);
-        settings().deleteRecursively();
+        startAfresh();
         writePreset (factory().getChildFile ("Vantreli.preset"), 77);
         make (special, indexFile());
 
@@ -106,8 +88,7 @@ TEST_F (SpecialPresetFileTest, ADefaultPresetThatIsNoRegularFileLeavesTheDefault
     for (auto special : { Special::namedPipe, Special::linkToDevice })
     {
         SCOPED_TRACE ((int) special);
-        settings().deleteRecursively();
-        user().deleteRecursively();
+        startAfresh();
         make (special, factory().getChildFile ("Vantreli.preset"));
         writePreset (user().getChildFile ("Mine.preset"), 12);
 
@@ -115,7 +96,7 @@ TEST_F (SpecialPresetFileTest, ADefaultPresetThatIsNoRegularFileLeavesTheDefault
         auto& presets = store();
 
         EXPECT_EQ (presets.currentPreset.getProperty ("name").toString(), "Vantreli.preset");
-        EXPECT_TRUE (hasDefaults());
+        EXPECT_EQ (parameterValues (*processor), defaultValues (*processor));
         EXPECT_TRUE (childNamed (presets.getKindTree (PresetManager::userKind), "Mine.preset").isValid());
     }
 }
@@ -126,7 +107,7 @@ TEST_F (SpecialPresetFileTest, SelectingAPresetThatIsNoRegularFileChangesNothing
     for (auto special : { Special::namedPipe, Special::linkToDevice })
     {
         SCOPED_TRACE ((int) special);
-        user().deleteRecursively();
+        startAfresh();
         writePreset (factory().getChildFile ("Vantreli.preset"), 77);
         make (special, user().getChildFile ("Live/Special.preset"));
 

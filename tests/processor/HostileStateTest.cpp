@@ -1,4 +1,5 @@
 #include "common/HostileXml.h"
+#include "common/ParameterValues.h"
 #include "common/TestFolders.h"
 #include "processor/PluginProcessor.h"
 #include "presets/PresetManager.h"
@@ -15,16 +16,6 @@ namespace
         out.write (xmlText.data(), xmlText.size());
         out.writeByte (0);
         return out.getMemoryBlock();
-    }
-
-    std::vector<float> parameterValues (PluginAudioProcessor& p)
-    {
-        std::vector<float> values;
-
-        for (auto* parameter : p.getParameters())
-            values.push_back (parameter->getValue());
-
-        return values;
     }
 
     class HostileStateTest : public ::testing::Test
@@ -71,8 +62,8 @@ TEST_F (HostileStateTest, HostileBlocksChangeNothing)
         EXPECT_EQ (parameterValues (processor), before);
         EXPECT_EQ (save(), savedBefore);
 
-        for (auto v : parameterValues (processor))
-            EXPECT_TRUE (std::isfinite (v));
+        for (const auto& [id, v] : parameterValues (processor))
+            EXPECT_TRUE (std::isfinite (v)) << id;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/PendingMessages.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -34,10 +36,7 @@ private:
 */
 inline bool pumpMessagesUntil (const std::function<bool()>& condition, int maxSlices = 400)
 {
-    for (int i = 0; i < maxSlices && ! condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-    return condition();
+    return dispatchUntil (condition, maxSlices, 5);
 }
 
 /** Runs the message loop for a few slices, for checking that nothing more arrives. */
