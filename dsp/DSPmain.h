@@ -1,7 +1,8 @@
 #pragma once
 
-#include "dsp/BiquadCascade.h"
 #include "dsp/EngineWorker.h"
+#include "dsp/ResponseHandOver.h"
+#include "dsp/ResponseRender.h"
 #include "dsp/SlotLoader.h"
 #include "library/IrEntryReader.h"
 
@@ -18,7 +19,8 @@ class CiphManager;
 //==============================================================================
 /** The engine between the parameter tree and the convolution: it keeps the values derived from 27
     parameters, holds the two slot impulse responses, renders the combined stereo impulse response
-    whenever a value or a slot changes and hands each finished one to the audio thread's convolution.
+    (ResponseRender) whenever a value or a slot changes and hands each finished one to the audio
+    thread's convolution (ResponseHandOver).
 
     What a slot plays follows its parameters
     ----------------------------------------
@@ -26,50 +28,47 @@ class CiphManager;
     engine loads the entry that a slot's cabinet, microphone and position parameters name
     (SlotLoader, substitutes for what is not installed included) whenever they change, whoever
     changed them: the editor, host automation or a restored state; the entry sits behind the slot's
-    offset, which follows its parameter too. An entry that cannot be read or decoded leaves its slot
-    silent; the other slot is still heard. A slot panel's loadIR for the entry the slot already holds
-    does no work.
+    offset, which follows its parameter too. Changes of a slot's choice and slot panels' loads are
+    counted as they come, and a load puts its entry in only when nothing came after it began: the
+    last of them decides what the slot holds, so after a change of the parameters, whatever order
+    the loads finish in, the slot ends holding the entry they name (and a panel, which loads what it
+    shows, follows the parameters too). An entry that cannot be read or decoded leaves its slot silent; the
+    other slot is still heard. A load that passes its time limit (a slow or waking disk) leaves the
+    slot with what it held and is tried again later, waiting longer each time.
 
     Threads and how they are kept apart
     -----------------------------------
     Changes come at once from the message thread (editor edits, slot loads), host threads
     (automation, state restores) and the audio thread (automation delivered there, the block step).
-    The audio thread only reads values, marks work as owed, wakes the worker, tries pendingIRLock,
-    takes a finished impulse response and convolves: it never renders, loads, allocates, touches a
-    file or waits for a lock. Whether the calling thread is the audio thread is answered by
-    AudioBlockScope, which the processor's block sets.
+    The audio thread only reads values, marks work as owed, wakes the worker, tries the hand-over's
+    lock, takes a finished impulse response and convolves: it never renders, loads, allocates,
+    touches a file or waits for a lock. Whether the calling thread is the audio thread is answered
+    by AudioBlockScope, which the processor's block sets.
 
     - The engine's worker (EngineWorker) does everything the audio thread or a host thread owes: it
       brings the slots in line with their parameters, maps owed parameters and renders. It sleeps
-      until woken, once per pass however many changes come; a change of values only wakes it while
-      the hand-over gate (below) is open, so automation costs no system call per block, and an idle
-      engine never wakes.
+      until woken (ResponseHandOver says when a change is worth a wake-up); an idle engine never
+      wakes.
     - A load reads and decodes its entry outside every lock, as a bounded job of the worker
-      (readEntry): only up to a time limit and never past the engine's destruction. A load that
-      is not waited for any more leaves its slot silent and drops what it reads.
+      (readEntry): only up to a time limit and never past the engine's destruction. A reading that
+      is not waited for any more runs on alone, and the next try at the same entry waits for it
+      rather than starting another.
     - engineLock guards all of the engine's working data: the mapped values, the slot contents and
-      buffers, the filters, the render's work buffers and exportBuffer. The worker, calls made on the
-      message thread (loadIR, renderIR, the copies) and prepare take it and may wait for it; whoever
-      holds it renders at most once before letting go.
-    - A parameter change on any thread sets its bit in owedParameters; whoever holds the engine
-      next maps every owed parameter from its current value. A render whose inputs (mapped values,
-      slot contents, playback rate) equal those of the last one is skipped.
+      buffers, the render and exportBuffer. The worker, calls made on the message thread (loadIR,
+      renderIR, the copies) and prepare take it and may wait for it; whoever holds it renders at
+      most once before letting go.
+    - A parameter change on any thread marks its bit owed; whoever holds the engine next maps every
+      owed parameter from its current value. A render whose inputs (mapped values, slot contents,
+      playback rate) equal those of the last one is skipped.
     - The export's copy (copyExportImpulseResponse) loads both slots from their parameters and
       renders on the calling thread when that is owed, so an export never depends on playback.
-    - Hand-over: pendingIRLock guards pendingIR and newIRPending; a render swaps its finished work
-      buffer with pendingIR under it, and the audio thread only tries it. JUCE's convolution
-      cross-fades to every new response on its own loader thread, so the audio thread hands over at
-      most one response per cross-fade; until the gate opens again the worker leaves owed renders for
-      later (renderDeferred), and the audio thread wakes it when the gate opens. So the newest
-      values are the ones rendered and no response is built only to be replaced. Explicit calls
-      (loadIR, renderIR, the export copy) render at once.
-    - Blocks larger than the prepared size run through the convolution as sub-blocks: nothing is
-      prepared inside an audio block.
+    - A preparation renders the response for the new settings at once and puts it into the
+      convolution before the first block: after it the engine plays as a fresh one would.
+    - A host rendering offline has every response handed over at a block that follows from the
+      audio and the parameters alone (catchUpBeforeOfflineBlock), so an export sounds the same
+      every time, automation included.
     - The values the editor's timer reads (irPeak1, irPeak2, slotGain1, slotGain2, mixWeight1,
       mixWeight2) and the loaded flags are atomics.
-    - Slot filters, tone filters and effect filters keep their designs in the JUCE filter objects;
-      the render runs them through BiquadCascade and plain per-sample sections with the same
-      arithmetic, which gives identical results several times faster.
 */
 class DSPmain : public juce::Component,
                 public juce::AudioProcessorValueTreeState::Listener
@@ -91,7 +90,9 @@ public:
 
     //==============================================================================
     /** Thread that prepares playback, never inside an audio block (hosts never prepare while a
-        block runs). Applies the playback settings before it returns; renders nothing. */
+        block runs). Applies the playback settings and, once both slots have been loaded, renders
+        the response for them and puts it in place for the first block, as a fresh engine would
+        play it. Discards a response that waited for the audio thread. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** The block step, for a buffer of at most two channels and any number of samples: asks for the
@@ -100,12 +101,14 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer);
 
     /** For offline rendering only (a host that does not play the blocks as they come, as in an
-        export), before the block step: asks for the slots as a first block does and waits until the
-        worker has done everything owed; the very first response goes into the convolution at once,
-        without JUCE's background loading. So what each block plays follows from the parameters and
-        the audio alone, never from the worker's timing, and an export sounds the same every time.
-        The processing thread, outside an audio block; waits and may allocate. */
-    void catchUpBeforeOfflineBlock();
+        export), before the block step of a block of numSamples: asks for the slots as a first
+        block does, waits until the worker has done everything owed (a load up to its time limit),
+        renders what is due and hands it over at this very block, built before this returns. So
+        what each block plays follows from the parameters and the audio alone, never from the
+        threads' timing, and an export sounds the same every time. The very first response goes
+        in without a cross-fade. The processing thread, outside an audio block; waits and may
+        allocate. */
+    void catchUpBeforeOfflineBlock (int numSamples);
 
     /** The listener of the 27 engine parameters and of the slots' cabinet, microphone and position
         parameters: marks the change as owed and wakes the worker. Any thread; never waits, never
@@ -119,10 +122,11 @@ public:
         thread but the audio thread. */
     void loadSlot (int slot);
 
-    /** Loads the entry of the cabinet, microphone and position into a slot ("1" for slot 1, any
-        other text for slot 2) and renders. Does nothing for an entry the library does not hold, or
-        for the entry the slot already holds at its offset. Message thread: waits for a render in
-        progress. */
+    /** A slot panel's load of the entry it shows: the cabinet, microphone and position, into slot 1
+        ("1") or slot 2 (any other text), then a render. One the slot holds already costs nothing
+        but an offset that moved; one that is read is put in only when no change of the slot's
+        choice and no other load came while it was read (the later one decides). Does nothing for
+        an entry the library does not hold. Message thread: waits for a render in progress. */
     void loadIR (int cabinetIndex, int microphoneIndex, const juce::String& positionId, const juce::String& slotText);
 
     /** Renders the combined impulse response from the slots and the current values and publishes
@@ -156,7 +160,8 @@ public:
     bool isImpulseResponsePending();
 
     /** True while anything is owed: a change not yet looked at, a render left for the next
-        hand-over, or a response waiting for the audio thread. Any thread. */
+        hand-over, or a response waiting for the audio thread. (A load waiting to be tried again
+        is not owed work.) Any thread. */
     bool hasWorkOwed();
 
     /** Waits until the worker has done everything owed when the call was made (slot loads, mapping,
@@ -169,7 +174,7 @@ public:
 
     //==============================================================================
     /** How a load reads the entry it has located: IrEntryReader::readAt unless replaced. The
-        reading runs as a bounded job of the worker (EngineWorker::runBounded), so it must own
+        reading runs as a bounded job of the worker (EngineWorker::launchBounded), so it must own
         everything it touches. */
     using EntryReading = std::function<IrEntryReader::Result (const IrEntryReader::Location&, juce::AudioBuffer<float>&, int maxSamples)>;
 
@@ -177,15 +182,15 @@ public:
         that have started keep the reading they began with. */
     void setEntryReading (EntryReading reading);
 
-    /** The longest a load waits for its entry; a load that takes longer leaves its slot silent, as
-        an entry that cannot be read does, and what it reads later is dropped. Any thread. */
+    /** The longest a load waits for its entry; a load that takes longer leaves its slot as it was
+        and is tried again later. Any thread. */
     void setLoadTimeLimit (int milliseconds);
 
     static constexpr int defaultLoadTimeLimitMs = 10000;
 
     //==============================================================================
-    /** Guards pendingIR and newIRPending. The audio thread only tries it. */
-    juce::SpinLock pendingIRLock;
+    /** Guards the response waiting for the audio thread, which only tries it. */
+    juce::SpinLock& pendingIRLock;
 
     /** Any thread. True once the slot has held a decoded entry; never false again. */
     std::atomic<bool> slot1Loaded { false }, slot2Loaded { false };
@@ -198,16 +203,11 @@ public:
     /** The gain stage of the impulse-response export, prepared with the playback spec. */
     juce::dsp::Gain<float> exportGain;
 
-    static constexpr int irLength = 9644;
+    static constexpr int irLength = ResponseRender::irLength;
     static constexpr double irSampleRate = 48000.0;
 
 private:
     //==============================================================================
-    using SlotFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
-    using EffectFilter = juce::dsp::IIR::Filter<float>;
-    using Designs = juce::dsp::IIR::ArrayCoefficients<float>;
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
-
     /** What a slot holds: the entry last put into it, its decoded audio from sample 0, and the
         offset at which that audio sits in the slot buffer. */
     struct SlotContent
@@ -229,27 +229,6 @@ private:
         bool holds (const SlotEntry& e) const noexcept { return state != State::empty && entry == e; }
     };
 
-    // The per-slot fields, reached by slot number so that the two slots share one code path.
-    struct SlotFields
-    {
-        juce::AudioBuffer<float>& buffer;
-        juce::AudioBuffer<float>& copy;
-        SlotContent& content;
-        juce::dsp::Gain<float>& volumeGain;
-        juce::dsp::ProcessorChain<SlotFilter, SlotFilter>& filters;
-        int& offsetSamples;
-        float& panPosition;
-        float& lowCutFrequency;
-        float& highCutFrequency;
-        float& polarity;
-        bool& easyMode;
-        int& easySliderPosition;
-        std::atomic<float>& slotGain;
-        std::atomic<float>& mixWeight;
-        std::atomic<float>& irPeak;
-        std::atomic<bool>& loaded;
-    };
-
     // Indices into the engine parameter table, in listener order, then the owed bits of the two
     // slots' choices (cabinet, microphone, position).
     enum EngineParameter
@@ -264,35 +243,19 @@ private:
     static const std::array<const char*, numEngineParameters>& engineParameterIds();
 
     static constexpr juce::uint32 slotChoiceBit (int slot) noexcept { return 1u << (slot == 1 ? slotChoice1 : slotChoice2); }
+    static constexpr juce::uint32 slotChoiceBits = (1u << slotChoice1) | (1u << slotChoice2);
 
-    /** Every value a render depends on besides the slot buffers: a render whose inputs equal the
-        last render's gives the same response and is skipped. */
-    struct RenderInputs
-    {
-        double sampleRate = 0.0;
-        int offsetSamples[2] {};
-        float volumeGain[2] {}, panPosition[2] {}, lowCut[2] {}, highCut[2] {}, polarity[2] {};
-        float slotGain[2] {}, mixWeight[2] {};
-        bool easyMode[2] {};
-        int easySliderPosition[2] {};
-        float bassGain = 0.0f, midGain = 0.0f, trebleGain = 0.0f, sweepGain = 0.0f;
-        double sweepFrequency = 0.0;
-        bool listenOn = false, effectModeChanged = false;
-        int effectMode = 0;
-        juce::uint64 slotGeneration = 0;
-
-        bool operator== (const RenderInputs&) const noexcept;
-    };
+    /** A reading of one entry that may outlive the load that started it. */
+    struct EntryRead;
 
     //==============================================================================
     // Everything below runs with engineLock held.
     void mapParameter (int index);
     void applyEffectModeRule();
     void applyPreparation (const juce::dsp::ProcessSpec& spec);
-    void applyOwedChanges();
     void applyOwedChanges (juce::uint32 owed);
     /** Maps the owed engine parameters and leaves the owed slot choices for the worker. */
-    void applyOwedParameterChanges();
+    void mapOwedParameters();
     /** Puts an entry into a slot: its decoded audio, silence for an entry that could not be read or
         decoded, or silence as not installed when there is no result. */
     void commitSlot (int slot, const SlotEntry&, std::optional<IrEntryReader::Result>, juce::AudioBuffer<float>& decoded);
@@ -301,53 +264,50 @@ private:
     /** Both slots have been given what their entries hold, and at least one of them is in the
         library: with nothing installed at all the engine stays out of the way. */
     bool bothSlotsReady() const noexcept;
-    RenderInputs currentRenderInputs() const noexcept;
 
-    /** The worker's render: once both slots are ready, and only when the inputs changed and the
-        audio thread can take the response at its next block; otherwise it is left for later. */
+    /** True when both slots are ready and the render inputs differ from the last render's (the
+        slots placed at their offsets first). */
+    bool renderIsOwed();
+
+    /** The worker's render: only when it is owed, and the audio thread can take the response at
+        its next block; otherwise it is left for later. */
     void renderIfDue();
 
     /** A render now, whatever the hand-over gate says (once both slots are ready). */
     void renderLocked();
-    void publish();
-    void takeRenderStorage();
-    void resetEffectStates();
 
     /** Lets go of engineLock, and wakes the worker when a change came in meanwhile. */
     void releaseEngine();
 
-    /** One pass of the worker: the slots in line with their parameters, then the owed mapping and
-        at most one render. */
+    //==============================================================================
+    /** One pass of the worker: the slots in line with their parameters (and loads due to be tried
+        again), then the owed mapping and at most one render. */
     void doOwedWork();
 
     /** Loads the slot's wanted entry when it differs from what the slot holds; no render. True
         when the slot's content changed. Any thread but the audio thread; takes engineLock. */
     bool syncSlotWithParameters (int slot);
 
-    /** Reads and decodes the located entry as a bounded job of the worker: unavailable when the
-        time limit passed or the engine is going away first. Any thread but the audio thread. */
-    IrEntryReader::Result readEntry (const IrEntryReader::Location& location, juce::AudioBuffer<float>& decoded);
+    /** Reads and decodes the located entry as a bounded job of the worker; nothing when it did not
+        finish within the time limit or the engine is going away first. Any thread but the audio
+        thread. */
+    std::optional<IrEntryReader::Result> readEntry (const IrEntryReader::Location& location, juce::AudioBuffer<float>& decoded);
 
-    /** Marks owed bits and wakes the worker when it can do something about them. Any thread;
-        real-time safe. */
-    void markOwed (juce::uint32 bits) noexcept;
+    /** A load of the slot that did not finish in time is tried again after a delay that doubles
+        with every try; a load that finishes ends the tries. Any thread but the audio thread. */
+    void tryAgainLater (int slot);
+    void stopTryingAgain (int slot) noexcept;
+    /** The slot choice bits of the loads due to be tried again now. */
+    juce::uint32 takeLoadsDueAgain() noexcept;
 
     /** The first block's request for both slots, made once. Any thread; real-time safe. */
     void askForSlotsOnce() noexcept;
-    void wakeWorkerIfItCanProceed() noexcept;
 
     float readValue (int index) const noexcept;
     int readInt (int index) const noexcept;
     bool readSwitch (int index) const noexcept;
-    SlotFields slotFields (int slot) noexcept;
+    std::atomic<bool>& loadedFlag (int slot) noexcept { return slot == 1 ? slot1Loaded : slot2Loaded; }
     IrEntryReader entryReader() const;
-
-    /** A new convolution for the partitioning that suits the block size, holding the last
-        rendered response. Thread that prepares, with engineLock held. */
-    void rebuildConvolutionFor (int maximumBlockSize);
-
-    /** Gives a finished response to a convolution; the convolution keeps the buffer's storage. */
-    void loadResponseInto (juce::dsp::Convolution& target, juce::AudioBuffer<float>&& response) const;
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& valueTreeState;
@@ -357,105 +317,55 @@ private:
     juce::Array<bool>* cabinetUsesDefaultArchive;
     const juce::Array<SafeFile::Identity>* archiveIdentities;
 
-    double sampleRate = 44100.0;
-    juce::uint32 maximumBlockSize = 512;
-    juce::uint32 numChannels = 1;
-
-    juce::AudioBuffer<float> slotBuffer1, slotBuffer2;
-
-    // The loader thread that JUCE's convolution builds its engines on; it outlives every
-    // convolution made with it.
-    juce::dsp::ConvolutionMessageQueue convolutionQueue;
-    std::unique_ptr<juce::dsp::Convolution> convolution;
-    int convolutionHeadSize = -1;
-
-    juce::dsp::Gain<float> volumeGain1, volumeGain2;
-    juce::dsp::ProcessorChain<SlotFilter, SlotFilter> slotFilters1, slotFilters2;
-    int offsetSamples1 = 0, offsetSamples2 = 0;
-    float panPosition1 = -1.0f, panPosition2 = 1.0f;
-    float lowCutFrequency1 = 632.46f, lowCutFrequency2 = 632.46f;
-    float highCutFrequency1 = 6320.46f, highCutFrequency2 = 6320.46f;
-    float polarity1 = 1.0f, polarity2 = 1.0f;
-    bool easyMode1 = false, easyMode2 = false;
-    int easySliderPosition1 = 5, easySliderPosition2 = 5;
-
-    double filterQ = 1.0 / juce::MathConstants<double>::sqrt2;
     std::unique_ptr<CiphManager> ciphManager;
+    std::unique_ptr<SlotLoader> slotLoader;
 
-    juce::AudioBuffer<float> pendingIR;
-    // Written under pendingIRLock; atomic so that the wake-up test can read it without the lock.
-    std::atomic<bool> newIRPending { false };
+    //==============================================================================
+    // Guarded by engineLock.
+    juce::CriticalSection engineLock;
 
-    juce::AudioBuffer<float> exportBuffer;
-    bool exportBufferRendered = false;
-
-    juce::dsp::ProcessorChain<SlotFilter, SlotFilter, SlotFilter, SlotFilter> toneFilters;
-
-    // The slot and tone filters hold their designs in slotFilters1, slotFilters2 and toneFilters;
-    // these run them, both slots or both channels at once, with the same arithmetic and keep the
-    // filter states from one render to the next.
-    BiquadCascade<2, 2> slotFilterPasses;
-    BiquadCascade<2, 4> toneFilterPasses;
-
-    // The effect filters hold their designs in effectFilters; the render runs them sample by
-    // sample with these states, which carry over from render to render like the filters' own.
-    static constexpr int numEffectFilters = 6;
-    float effectStates[numEffectFilters][2] {};
-    juce::dsp::ProcessorChain<EffectFilter, EffectFilter, EffectFilter, EffectFilter, EffectFilter, EffectFilter> effectFilters;
-
-    float bassGain = 1.0f, midGain = 1.0f, trebleGain = 1.0f;
-    double sweepFrequency = 3000.0;
-    float sweepGain = 1.0f;
-    bool listenOn = false;
-    int effectMode = 0, lastEffectMode = 0;
-    bool effectModeChanged = false;
-
-    juce::dsp::ProcessSpec monoSpec { 44100.0, 512, 1 }, stereoSpec { 44100.0, 512, 2 };
-
-    // The render's work buffers, allocated once: the slot copies and the stereo result, which is
-    // swapped with pendingIR when it is published; and a copy of the last published response, for
-    // a convolution that has to be built anew.
-    juce::AudioBuffer<float> slotCopy1, slotCopy2, renderBuffer, lastPublishedIR;
-    bool anythingPublished = false;
-
-    // True once the convolution has been given a response (a hand-over, or a rebuild that carried
-    // the last one). Processing thread and prepare only, which hosts never run at once.
-    std::atomic<bool> convolutionHasResponse { false };
-    juce::dsp::ProcessSpec convolutionSpec { 44100.0, 512, 2 };
+    RenderSettings settings;
+    juce::uint32 maximumBlockSize = 512, numChannels = 1;
 
     // Set by the first prepare; until then the mapped values are the initial ones.
     bool preparedOnce = false;
 
-    SlotContent slotContent1, slotContent2;
+    juce::AudioBuffer<float> slotBuffers[2];
+    SlotContent slotContents[2];
     juce::uint64 slotGeneration = 0;
-    RenderInputs renderedInputs;
+
+    ResponseRender renderer;
+    RenderSettings renderedSettings;
+    juce::uint64 renderedSlotGeneration = 0;
     bool renderedOnce = false;
 
+    juce::AudioBuffer<float> exportBuffer;
+    bool exportBufferRendered = false;
+
     //==============================================================================
-    juce::CriticalSection engineLock;
-    std::atomic<juce::uint32> owedParameters { 0 };
-
-    // A slot follows its parameters once a block or a slot panel asked for it.
-    std::atomic<bool> slotWanted[2] { { false }, { false } };
-    std::atomic<bool> blockAskedForSlots { false };
-
-    // The hand-over gate, kept by the audio thread: closed by a hand-over until JUCE's cross-fade
-    // to it has had time to run, open again after that many samples or a new preparation.
-    std::atomic<bool> handOverOpen { true };
-    std::atomic<bool> renderDeferred { false };
-    std::atomic<bool> workerWakePending { false };
-    std::atomic<juce::int64> samplesSinceHandOver { 0 };
-    std::atomic<int> crossFadeSamples { 2400 };
-    std::atomic<int> preparedBlockSize { 512 };
-
     std::array<std::atomic<float>*, numEngineParameters> parameterValues {};
     juce::StringArray slotChoiceIds[2];
 
-    std::unique_ptr<SlotLoader> slotLoader;
+    // A slot follows its parameters once a block or a slot panel asked for it.
+    std::atomic<bool> slotWanted[2] { { false }, { false } };
+
+    // Per slot, how many changes of its choice parameters and slot panel loads have come so far.
+    std::atomic<juce::uint64> slotChoiceEvents[2] { { 0 }, { 0 } };
+    std::atomic<bool> blockAskedForSlots { false };
+
+    // Loads to be tried again: when (the millisecond counter; 0 for none), and the last delay.
+    std::atomic<juce::uint32> loadAgainAt[2] { { 0 }, { 0 } };
+    std::atomic<int> loadAgainDelayMs[2] { { 0 }, { 0 } };
 
     juce::CriticalSection entryReadingLock;
     EntryReading entryReading { IrEntryReader::readAt };
     std::atomic<int> loadTimeLimitMs { defaultLoadTimeLimitMs };
+
+    // The last reading that passed its time limit, for the next try at the same entry.
+    juce::CriticalSection lateReadLock;
+    std::shared_ptr<EntryRead> lateRead;
+
+    ResponseHandOver handOver { slotChoiceBits, [this] { worker.wake(); } };
     EngineWorker worker { [this] { doOwedWork(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DSPmain)

@@ -5,7 +5,7 @@
 struct EngineWorker::BoundedJob
 {
     std::function<void()> work;
-    juce::WaitableEvent ended;
+    juce::WaitableEvent ended { true };   // stays signalled once the job has ended or the worker stops
     std::atomic<bool> finished { false };
 };
 
@@ -49,14 +49,52 @@ bool EngineWorker::isWorkerThread() const noexcept
     return juce::Thread::getCurrentThread() == this;
 }
 
+void EngineWorker::wakeAfter (int delayMs)
+{
+    // 0 stands for "none", so a due time that lands on it is taken a millisecond later.
+    auto due = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, delayMs);
+    due = due == 0 ? 1 : due;
+
+    auto current = scheduledPass.load();
+
+    while ((current == 0 || (juce::int32) (due - current) < 0) && ! scheduledPass.compare_exchange_weak (current, due))
+    {
+    }
+
+    // The thread works out how long it may sleep before each wait; a sleeping one must do it again.
+    if (! isWorkerThread())
+        wakeUp.post();
+}
+
+int EngineWorker::takeDuePass() noexcept
+{
+    auto due = scheduledPass.load();
+
+    if (due == 0)
+        return -1;
+
+    const auto left = (juce::int32) (due - juce::Time::getMillisecondCounter());
+
+    if (left > 0)
+        return (int) left;
+
+    // The pass about to run serves it.
+    scheduledPass.compare_exchange_strong (due, 0);
+    return 0;
+}
+
 void EngineWorker::run()
 {
     while (! threadShouldExit())
     {
-        wakeUp.wait();
+        // A wake-up, or the pass asked for by wakeAfter coming due.
+        if (const auto sleepLimit = takeDuePass(); sleepLimit != 0)
+            wakeUp.wait (sleepLimit);
 
         if (threadShouldExit())
             return;
+
+        takeDuePass();
 
         // Everything owed when a waitForIdle asked is seen by a pass that starts after it.
         const auto serving = passRequests.load();
@@ -90,18 +128,21 @@ bool EngineWorker::waitForIdle (int timeoutMs)
 
 bool EngineWorker::runBounded (std::function<void()> work, int timeLimitMs)
 {
-    jassert (timeLimitMs >= 0);
+    const auto job = launchBounded (std::move (work));
+    return job != nullptr && awaitBounded (job, timeLimitMs);
+}
 
+std::shared_ptr<EngineWorker::BoundedJob> EngineWorker::launchBounded (std::function<void()> work)
+{
     auto job = std::make_shared<BoundedJob>();
     job->work = std::move (work);
+    job->ended.reset();
 
     {
         const juce::ScopedLock sl (boundedJobsLock);
 
         if (stopping)
-            return false;
-
-        boundedJobs.push_back (job);
+            return nullptr;
     }
 
     // The thread holds the job, so the job lives until its work returns, whoever stopped waiting.
@@ -113,8 +154,26 @@ bool EngineWorker::runBounded (std::function<void()> work, int timeLimitMs)
         job->ended.signal();
     });
 
-    if (launched)
-        job->ended.wait (timeLimitMs);
+    return launched ? job : nullptr;
+}
+
+bool EngineWorker::awaitBounded (const std::shared_ptr<BoundedJob>& job, int timeLimitMs)
+{
+    jassert (job != nullptr && timeLimitMs >= 0);
+
+    if (job->finished.load())
+        return true;
+
+    {
+        const juce::ScopedLock sl (boundedJobsLock);
+
+        if (stopping)
+            return false;
+
+        boundedJobs.push_back (job);
+    }
+
+    job->ended.wait (timeLimitMs);
 
     {
         const juce::ScopedLock sl (boundedJobsLock);

@@ -14,7 +14,11 @@
 
     Work that reads outside files runs as a bounded job (runBounded): on a thread of its own, waited
     for only up to a time limit and never once the worker is stopping. So no file, however slow or
-    stuck, keeps a pass, and with it stop() and the engine's destructor, waiting for ever.
+    stuck, keeps a pass, and with it stop() and the engine's destructor, waiting for ever. A job
+    that is still running when its wait ends can be waited for again later (launchBounded,
+    awaitBounded), so that trying a slow reading again does not start another one.
+
+    A pass can also be asked for at a later time (wakeAfter), for work that is to be tried again.
 */
 class EngineWorker : private juce::Thread
 {
@@ -36,6 +40,10 @@ public:
     /** Asks for a pass. Any thread; real-time safe. */
     void wake() noexcept;
 
+    /** Asks for a pass once the delay has passed (or earlier, with another wake-up); of several
+        such requests the earliest counts. Any thread but the audio thread. */
+    void wakeAfter (int delayMs);
+
     /** Waits until a pass that started after this call has finished, so that everything owed when
         it was made has been looked at. False after the time-out. Any thread but the audio thread
         and the worker. */
@@ -51,13 +59,27 @@ public:
         dropped. Any thread but the audio thread. */
     bool runBounded (std::function<void()> job, int timeLimitMs);
 
+    /** A job running on a thread of its own, which may be waited for more than once. */
+    struct BoundedJob;
+
+    /** Starts the job on a thread of its own, as runBounded does, without waiting for it; nothing
+        when the worker is stopping or no thread could be started. Any thread but the audio thread. */
+    std::shared_ptr<BoundedJob> launchBounded (std::function<void()> job);
+
+    /** Waits until the job has finished, the time limit has passed or the worker is stopping,
+        whichever comes first; true when the job has finished, now or before. Any thread but the
+        audio thread. */
+    bool awaitBounded (const std::shared_ptr<BoundedJob>& job, int timeLimitMs);
+
     /** How many passes have run so far. Any thread. */
     juce::uint64 getNumPassesRun() const noexcept { return passesRun.load(); }
 
 private:
-    struct BoundedJob;
-
     void run() override;
+
+    /** How long the thread may sleep before the pass asked for by wakeAfter is due (-1: for
+        ever); 0, clearing the request, when it is due now. */
+    int takeDuePass() noexcept;
 
     std::function<void()> pass;
     WakeSignal wakeUp;
@@ -66,6 +88,9 @@ private:
     // waitForIdle's hand-shake: a request counts up; each pass records the count it started from
     // once it has finished.
     std::atomic<juce::uint64> passRequests { 0 }, passesServed { 0 }, passesRun { 0 };
+
+    // The millisecond counter at which wakeAfter wants a pass; 0 for none.
+    std::atomic<juce::uint32> scheduledPass { 0 };
 
     // The bounded jobs being waited for, so that stop() can end the waits.
     juce::CriticalSection boundedJobsLock;

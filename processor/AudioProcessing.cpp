@@ -44,10 +44,14 @@ void PluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 
 void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // Read once, so that the offline step and the block agree on whether the engine runs.
+    const auto powerOn = powerParameter->load() != 0.0f;
+    const auto engineRuns = dspEngine != nullptr && powerOn && buffer.getNumChannels() <= 2 && buffer.getNumSamples() > 0;
+
     // A host rendering offline waits for the block anyway, and an export must not depend on how
     // fast the engine's worker happened to be.
-    if (isNonRealtime() && dspEngine != nullptr && powerParameter->load() != 0.0f)
-        dspEngine->catchUpBeforeOfflineBlock();
+    if (isNonRealtime() && engineRuns)
+        dspEngine->catchUpBeforeOfflineBlock (buffer.getNumSamples());
 
     // Whatever this thread does until the block ends (parameter changes above all) is the audio
     // thread's: the engine leaves the heavy part of it to its worker. A block of another size than
@@ -63,7 +67,7 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     for (auto channel = totalIn; channel < totalOut && channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    if (powerParameter->load() == 0.0f)
+    if (! powerOn)
     {
         slot1LevelDb.store (-100.0f);
         slot2LevelDb.store (-100.0f);
@@ -78,7 +82,7 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (buffer.getNumChannels() > 0)
         inputPeak.store (buffer.getMagnitude (0, 0, numSamples));
 
-    if (dspEngine != nullptr && buffer.getNumChannels() <= 2 && numSamples > 0)
+    if (engineRuns)
         dspEngine->processBlock (buffer);
 
     outputGain.setGainLinear (outputGainTarget.load());

@@ -6,8 +6,9 @@
 using namespace EngineRig;
 
 // Loads that pass their time limit while the audio thread plays, a host moves both slots'
-// microphones and slot panels load positions: every load is dropped and leaves its slot silent,
-// and the engine goes while loads are still held, which then finish alone. The loads left behind
+// microphones and slot panels load positions: every load is dropped and leaves its slot with what
+// it held (each is tried again later), and the engine goes while loads are still held, which then
+// finish alone. The loads left behind
 // run beside the worker, the audio thread and the destruction, so the sanitizers see any sharing.
 TEST (BoundedLoadThreads, LoadsLeftBehindRunBesideTheEngineAndItsDestruction)
 {
@@ -75,8 +76,8 @@ TEST (BoundedLoadThreads, LoadsLeftBehindRunBesideTheEngineAndItsDestruction)
 
     EXPECT_TRUE (outputFinite.load());
     EXPECT_TRUE (rig.engine().waitForIdle());
-    expectSlotHolds (rig, 1, silentSlot());
-    expectSlotHolds (rig, 2, silentSlot());
+    expectSlotHolds (rig, 1, defaultSlot (1));
+    expectSlotHolds (rig, 2, defaultSlot (2));
     EXPECT_GT (held.state->inside.load(), 0);
 
     // One more load that the worker is still waiting for when the engine goes; its time limit is

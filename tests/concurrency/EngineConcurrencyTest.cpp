@@ -23,7 +23,7 @@ TEST (EngineConcurrency, ChangesLoadsAndBlocksAtOnceEndWithTheNewestSettings)
     std::atomic<int> blocksRun { 0 };
     std::atomic<int> othersRunning { 3 };
 
-    // The audio thread: blocks of changing size, so that the engine is also prepared again on it.
+    // The audio thread: blocks of two sizes, the larger one the prepared size.
     std::thread audio ([&]
     {
         juce::AudioBuffer<float> block (2, 256);
@@ -69,19 +69,21 @@ TEST (EngineConcurrency, ChangesLoadsAndBlocksAtOnceEndWithTheNewestSettings)
     std::thread host1 (automation, 11u);
     std::thread host2 (automation, 23u);
 
-    // The message thread's slot panels loading other positions.
-    const juce::StringArray positions { "Z00_XC00_W00", "Z01_XL03_W01", "Z02_XR06_W02", "Z00_XR01_W00", "Z01_XL01_W00" };
-    juce::String lastPosition[2];
+    // The message thread's slot panels moving their microphones as a person does: the parameters
+    // first, then the load of the entry the panel shows.
+    struct Position { int micAimZ, micAimX, micDegree; };
+    const Position positions[] = { { 0, 0, 0 }, { -1, -3, 1 }, { -2, 6, 2 }, { 0, 1, 0 }, { -1, -1, 0 } };
 
     std::thread panels ([&]
     {
         for (int i = 0; i < 40; ++i)
         {
             const auto slot = 1 + i % 2;
-            const auto position = positions[i % positions.size()];
+            const auto& position = positions[(size_t) i % std::size (positions)];
             const auto cabinet = slot == 1 ? defaultCabinet1 : defaultCabinet2;
-            rig.engine().loadIR (cabinet, 8, position, juce::String (slot));
-            lastPosition[slot - 1] = position;
+            setByHost (processor, "microphones" + juce::String (slot), 8.0f);
+            setPositionByHost (processor, slot, position.micAimZ, position.micAimX, position.micDegree);
+            rig.engine().loadIR (cabinet, 8, positionId (position.micAimZ, position.micAimX, position.micDegree), juce::String (slot));
         }
 
         --othersRunning;
@@ -95,38 +97,11 @@ TEST (EngineConcurrency, ChangesLoadsAndBlocksAtOnceEndWithTheNewestSettings)
     EXPECT_TRUE (outputFinite.load());
     EXPECT_GE (blocksRun.load(), 600);
 
-    // The last render must be the one of the final settings and the final slot loads: a fresh
-    // engine given the same values and positions renders the same response. The engine's worker
-    // renders the changes made on the audio and host threads.
-    ASSERT_TRUE (rig.engine().waitForIdle());
-    juce::AudioBuffer<float> stressed;
-    ASSERT_TRUE (rig.engine().copyExportImpulseResponse (stressed));
-
-    PluginAudioProcessor reference;
-    copyAllParameters (processor, reference);
-    reference.prepareToPlay (48000.0, 200);
-
-    for (int slot = 1; slot <= 2; ++slot)
-        reference.dspEngine->loadIR (slot == 1 ? defaultCabinet1 : defaultCabinet2, 8, lastPosition[slot - 1], juce::String (slot));
-
-    juce::AudioBuffer<float> expected;
-    ASSERT_TRUE (reference.dspEngine->copyExportImpulseResponse (expected));
-
-    // The filters carry a decayed tail from render to render, hence the small tolerance.
-    EXPECT_LT (maxDifference (stressed, 0, expected, 0, DSPmain::irLength), 1.0e-4f);
-    EXPECT_GT (expected.getMagnitude (0, 0, DSPmain::irLength), 1.0e-3f);
-
-    // And the audio thread goes on with it.
-    juce::AudioBuffer<float> block (2, 200);
-    juce::MidiBuffer midi;
-
-    for (int b = 0; b < 20; ++b)
-    {
-        block.clear();
-        block.setSample (0, 0, 1.0f);
-        processor.processBlock (block, midi);
-        EXPECT_TRUE (allFinite (block));
-    }
+    // What plays in the end is what a fresh processor renders for the final parameters: the final
+    // values of the automated parameters and the entries the slots' parameters name.
+    const auto expected = freshRender (processor);
+    ASSERT_GT (expected.getMagnitude (0, 0, DSPmain::irLength), 1.0e-4f);
+    EXPECT_LT (worstDifferenceAfterSettling (processor, expected, 2, 256, 400, 3.0e-5f), 3.0e-5f);
 }
 
 // Hosts move the slots' microphones from two threads while the audio thread plays: the worker

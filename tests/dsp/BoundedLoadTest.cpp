@@ -33,10 +33,29 @@ TEST (BoundedLoads, TheEngineGoesWhileALoadIsStuck)
     EXPECT_TRUE (stuck.state->left.wait (60000));
 }
 
-// A load that takes longer than its time limit leaves its slot silent, as an unreadable entry
-// does, on the message thread and on the worker alike; the engine goes on loading and rendering,
-// and what the late load brings is dropped.
-TEST (BoundedLoads, ALoadPastItsTimeLimitLeavesTheSlotSilent)
+/** Runs blocks as a host would until the condition holds; false after a minute. */
+template <typename Condition>
+static bool playUntil (Rig& rig, Condition condition)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        runOneBlock (*rig.processor);
+        juce::Thread::sleep (5);
+    }
+
+    return true;
+}
+
+// A load that takes longer than its time limit (a slow or waking disk) leaves its slot with what it
+// held, whether the worker or a slot panel made it, and the engine goes on rendering. The load is
+// tried again later: once the entry can be read, the slot holds it. (Only an entry that cannot be
+// read at all silences its slot.)
+TEST (BoundedLoads, ALoadPastItsTimeLimitKeepsTheSlotAndIsTriedAgain)
 {
     Rig rig;
     rig.processor->prepareToPlay (48000.0, 512);
@@ -47,33 +66,56 @@ TEST (BoundedLoads, ALoadPastItsTimeLimitLeavesTheSlotSilent)
     rig.engine().setEntryReading (stuck.reading());
     rig.engine().setLoadTimeLimit (50);
 
-    const auto silence = silentSlot();
-
-    // A slot panel's load.
-    rig.engine().loadIR (defaultCabinet1, 8, "Z02_XR03_W01", "1");
-    ASSERT_TRUE (stuck.state->entered.wait (0));
-    EXPECT_EQ (maxDifference (slotOf (rig, 1), 0, silence, 0, DSPmain::irLength), 0.0f);
-    EXPECT_EQ (maxDifference (slotOf (rig, 2), 0, defaultSlot (2), 0, DSPmain::irLength), 0.0f);
-    EXPECT_TRUE (rig.engine().slot1Loaded.load());
-
     // The worker's load for a parameter change.
-    rig.set ("micAimX2", 4.0f);
+    setByHost (*rig.processor, "micAimX2", 4.0f);
+    ASSERT_TRUE (stuck.state->entered.wait (60000));
     rig.silentBlock();
-    EXPECT_EQ (maxDifference (slotOf (rig, 2), 0, silence, 0, DSPmain::irLength), 0.0f);
+    expectSlotHolds (rig, 2, defaultSlot (2));
+
+    // A slot panel's load of the entry its parameters name.
+    setByHost (*rig.processor, "micAimX1", 3.0f);
+    rig.engine().loadIR (defaultCabinet1, defaultMicrophone1, "Z00_XR03_W00", "1");
+    expectSlotHolds (rig, 1, defaultSlot (1));
     EXPECT_FALSE (stuck.state->left.wait (0));
 
-    // Let the late loads finish; nothing of theirs arrives, and loads work again.
+    // The disk answers again: the loads are tried again and go through.
+    const auto wanted1 = expectedSlot (knownEntry (defaultCabinet1, defaultMicrophone1, "Z00_XR03_W00"), 0);
+    const auto wanted2 = expectedSlot (knownEntry (defaultCabinet2, defaultMicrophone2, "Z00_XR04_W00"), 0);
+    const auto holds = [&rig] (int slot, const juce::AudioBuffer<float>& wanted)
+    {
+        return maxDifference (slotOf (rig, slot), 0, wanted, 0, DSPmain::irLength) == 0.0f;
+    };
+
     stuck.release();
-    ASSERT_TRUE (stuck.state->left.wait (60000));
+    EXPECT_TRUE (playUntil (rig, [&] { return holds (1, wanted1) && holds (2, wanted2); }));
+
+    // And new changes load at once again.
     rig.engine().setEntryReading (IrEntryReader::readAt);
     rig.engine().setLoadTimeLimit (DSPmain::defaultLoadTimeLimitMs);
-
-    EXPECT_EQ (maxDifference (slotOf (rig, 1), 0, silence, 0, DSPmain::irLength), 0.0f);
-
-    rig.engine().loadIR (defaultCabinet1, 0, "Z02_XR03_W01", "1");
     rig.set ("micAimX2", 5.0f);
     rig.silentBlock();
+    expectSlotHolds (rig, 2, expectedSlot (knownEntry (defaultCabinet2, defaultMicrophone2, "Z00_XR05_W00"), 0));
+}
 
-    EXPECT_EQ (maxDifference (slotOf (rig, 1), 0, expectedSlot (knownEntry (defaultCabinet1, 0, "Z02_XR03_W01"), 0), 0, DSPmain::irLength), 0.0f);
-    EXPECT_EQ (maxDifference (slotOf (rig, 2), 0, expectedSlot (knownEntry (defaultCabinet2, defaultMicrophone2, "Z00_XR05_W00"), 0), 0, DSPmain::irLength), 0.0f);
+// An export waits for a slow load to its time limit: the first block after the change already plays
+// the entry that took nearly the whole limit to read.
+TEST (BoundedLoads, AnExportWaitsForASlowLoadToItsLimit)
+{
+    Rig rig;
+    rig.processor->setNonRealtime (true);
+    rig.processor->prepareToPlay (48000.0, 512);
+    rig.silentBlock();
+
+    constexpr int limitMs = 11000, readMs = 10300;
+    rig.engine().setLoadTimeLimit (limitMs);
+    rig.engine().setEntryReading ([] (const IrEntryReader::Location& location, juce::AudioBuffer<float>& destination, int maxSamples)
+    {
+        juce::Thread::sleep (readMs);
+        return IrEntryReader::readAt (location, destination, maxSamples);
+    });
+
+    setByHost (*rig.processor, "micAimX1", 3.0f);
+    runOneBlock (*rig.processor);
+
+    expectSlotHolds (rig, 1, expectedSlot (knownEntry (defaultCabinet1, defaultMicrophone1, "Z00_XR03_W00"), 0));
 }

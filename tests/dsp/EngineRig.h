@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -202,6 +203,47 @@ namespace EngineRig
     }
 
     //==============================================================================
+    /** Runs silent blocks as a host would until the engine has nothing owed: the worker has done
+        what the blocks asked for (the slot loads) and what was owed before, and the newest impulse
+        response has been handed over. Then runs on until JUCE's cross-fade to it has had its time,
+        so that the next change is rendered at once. */
+    inline void settle (PluginAudioProcessor& processor, int channels = 2, int numSamples = 512)
+    {
+        auto& engine = *processor.dspEngine;
+        juce::AudioBuffer<float> buffer (channels, numSamples);
+        juce::MidiBuffer midi;
+
+        const auto run = [&]
+        {
+            ASSERT_TRUE (engine.waitForIdle());
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        };
+
+        // Owed work is only known once the worker's pass that may be running has finished.
+        const auto workOwed = [&] { return engine.waitForIdle() && engine.hasWorkOwed(); };
+
+        for (int pass = 0; pass < 2 || (workOwed() && pass < 400); ++pass)
+            run();
+
+        ASSERT_FALSE (engine.hasWorkOwed());
+
+        const auto fadeBlocks = (int) std::ceil (0.05 * processor.currentSampleRate / numSamples) + 1;
+
+        for (int pass = 0; pass < fadeBlocks; ++pass)
+            run();
+    }
+
+    /** Points a slot's microphone at a position as a host does (see setByHost). */
+    inline void setPositionByHost (PluginAudioProcessor& processor, int slot, int micAimZ, int micAimX, int micDegree)
+    {
+        const auto text = juce::String (slot);
+        setByHost (processor, "micAimZ" + text, (float) micAimZ);
+        setByHost (processor, "micAimX" + text, (float) micAimX);
+        setByHost (processor, "micDegree" + text, (float) micDegree);
+    }
+
+    //==============================================================================
     /** A processor with its own folders; archives are written before it is built. */
     struct Rig
     {
@@ -228,35 +270,9 @@ namespace EngineRig
             return ir;
         }
 
-        /** Runs silent blocks as a host would until the engine has nothing owed: the worker has
-            done what the blocks asked for (the slot loads) and what was owed before, and the newest
-            impulse response has been handed over. Then runs on until JUCE's cross-fade to it has
-            had its time, so that the next change is rendered at once. */
-        void silentBlock (int channels = 2, int numSamples = 512)
-        {
-            juce::AudioBuffer<float> buffer (channels, numSamples);
-            juce::MidiBuffer midi;
-
-            const auto run = [&]
-            {
-                ASSERT_TRUE (engine().waitForIdle());
-                buffer.clear();
-                processor->processBlock (buffer, midi);
-            };
-
-            // Owed work is only known once the worker's pass that may be running has finished.
-            const auto workOwed = [&] { return engine().waitForIdle() && engine().hasWorkOwed(); };
-
-            for (int pass = 0; pass < 2 || (workOwed() && pass < 400); ++pass)
-                run();
-
-            ASSERT_FALSE (engine().hasWorkOwed());
-
-            const auto fadeBlocks = (int) std::ceil (0.05 * processor->currentSampleRate / numSamples) + 1;
-
-            for (int pass = 0; pass < fadeBlocks; ++pass)
-                run();
-        }
+        /** Runs silent blocks until the engine has nothing owed and JUCE's cross-fade is over
+            (settle). */
+        void silentBlock (int channels = 2, int numSamples = 512) { settle (*processor, channels, numSamples); }
 
         TestFolders folders;
         std::unique_ptr<PluginAudioProcessor> processor;

@@ -3,7 +3,10 @@
 #include "dsp/DSPmain.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 
 //==============================================================================
@@ -83,4 +86,73 @@ struct HeldEntryReading
 
         JUCE_DECLARE_NON_COPYABLE (Watchdog)
     };
+};
+
+//==============================================================================
+/** An entry reading that numbers the loads in the order they start (0, 1, 2, ...) and holds each
+    one until the test lets that very load go, so that a test can decide in which order loads that
+    run at once finish. Shared with the loads for as long as either lives, as HeldEntryReading is.
+*/
+struct NumberedEntryReading
+{
+    struct State
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        std::set<int> released;
+        int started = 0, finished = 0;
+        bool releaseAll = false;
+    };
+
+    std::shared_ptr<State> state = std::make_shared<State>();
+
+    DSPmain::EntryReading reading() const
+    {
+        return [s = state] (const IrEntryReader::Location& location, juce::AudioBuffer<float>& destination, int maxSamples)
+        {
+            {
+                std::unique_lock<std::mutex> l (s->lock);
+                const auto number = s->started++;
+                s->changed.notify_all();
+                s->changed.wait (l, [&] { return s->releaseAll || s->released.count (number) > 0; });
+            }
+
+            const auto result = IrEntryReader::readAt (location, destination, maxSamples);
+
+            const std::lock_guard<std::mutex> l (s->lock);
+            ++s->finished;
+            s->changed.notify_all();
+            return result;
+        };
+    }
+
+    /** Waits until the given number of loads has started; false after a minute. */
+    bool waitForStarted (int count) const { return waitFor ([&] { return state->started >= count; }); }
+
+    /** Waits until the given number of loads has returned; false after a minute. */
+    bool waitForFinished (int count) const { return waitFor ([&] { return state->finished >= count; }); }
+
+    /** Lets the load with the given number go, now or as soon as it starts. */
+    void release (int number) const
+    {
+        const std::lock_guard<std::mutex> l (state->lock);
+        state->released.insert (number);
+        state->changed.notify_all();
+    }
+
+    /** Lets every load go, those to come included. */
+    void releaseAll() const
+    {
+        const std::lock_guard<std::mutex> l (state->lock);
+        state->releaseAll = true;
+        state->changed.notify_all();
+    }
+
+private:
+    template <typename Condition>
+    bool waitFor (Condition condition) const
+    {
+        std::unique_lock<std::mutex> l (state->lock);
+        return state->changed.wait_for (l, std::chrono::minutes (1), condition);
+    }
 };
