@@ -5,7 +5,7 @@
 
 namespace
 {
-    // Beyond the load time limit, what an offline block waits for the worker's other work.
+    // Beyond the loads' time limits, what an offline block waits for the worker's other work.
     constexpr int offlineWaitMarginMs = 5000;
 
     // A load that passed its time limit is tried again after this delay, doubled with every try up
@@ -285,8 +285,9 @@ void DSPmain::catchUpBeforeOfflineBlock (int numSamples)
 
     const auto mayHandOver = handOver.beginOfflineBlock (numSamples);
 
-    // The worker loads what the parameters name now (it renders nothing on its own offline).
-    worker.waitForIdle (loadTimeLimitMs.load() + offlineWaitMarginMs);
+    // The worker loads what the parameters name now (it renders nothing on its own offline): a
+    // pass may load both slots, each up to the time limit.
+    worker.waitForIdle (2 * loadTimeLimitMs.load() + offlineWaitMarginMs);
 
     if (mayHandOver)
     {
