@@ -4,6 +4,7 @@
 #include "library/CiphManager.h"
 #include "dsp/EngineCurves.h"
 #include "dsp/ParameterIds.h"
+#include "dsp/SharedFftw.h"
 #include "library/PositionId.h"
 
 namespace
@@ -43,6 +44,10 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
       cabinetUsesDefaultArchive (usesDefaultArchive),
       archiveIdentities (identities)
 {
+    // Before this engine's convolution plans its first FFTs (the preparation does), so that a host
+    // planning on the same FFTW cannot corrupt the planner under them.
+    SharedFftw::makePlannerThreadSafe();
+
     ciphManager = std::make_unique<CiphManager>();
 
     for (int i = 0; i < numEngineParameters; ++i)

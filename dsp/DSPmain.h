@@ -65,6 +65,9 @@ class CiphManager;
       (loadIR, renderIR, the export copy) render at once.
     - Blocks larger than the prepared size run through the convolution as sub-blocks: nothing is
       prepared inside an audio block.
+    - JUCE's convolution plans its FFTs on the process's shared FFTW, beside whatever the host and
+      other plug-ins plan there: the constructor first has FFTW lock its planner for everyone
+      (SharedFftw).
     - The values the editor's timer reads (irPeak1, irPeak2, slotGain1, slotGain2, mixWeight1,
       mixWeight2) and the loaded flags are atomics.
     - Slot filters, tone filters and effect filters keep their designs in the JUCE filter objects;
