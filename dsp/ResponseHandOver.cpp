@@ -1,6 +1,7 @@
 #include "dsp/ResponseHandOver.h"
 #include "dsp/ConvolutionPartition.h"
 #include "dsp/ResponseRender.h"
+#include "dsp/SharedFftw.h"
 
 namespace
 {
@@ -14,6 +15,10 @@ namespace
 ResponseHandOver::ResponseHandOver (Bits immediate, std::function<void()> wake)
     : immediateBits (immediate), wakeWorker (std::move (wake))
 {
+    // Before any convolution plans its first FFTs (a preparation does), so that a host planning on
+    // the same FFTW cannot corrupt the planner under them.
+    SharedFftw::makePlannerThreadSafe();
+
     for (auto* buffer : { &work, &pendingIR, &lastPublishedIR })
         buffer->setSize (2, ResponseRender::irLength);
 

@@ -41,6 +41,10 @@
     were. The very first response goes in without a cross-fade, as if it had been there from the
     start. Meanwhile the worker renders nothing on its own. A block that comes without this step
     is a real-time one again.
+
+    JUCE's convolution plans its FFTs on the process's shared FFTW, beside whatever the host and
+    other plug-ins plan there: the constructor first has FFTW lock its planner for everyone
+    (SharedFftw).
 */
 class ResponseHandOver
 {
