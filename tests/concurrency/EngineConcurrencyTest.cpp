@@ -169,3 +169,77 @@ TEST (EngineConcurrency, HostPositionChangesDuringPlaybackEndWithTheParametersEn
             << "slot " << slot << " " << position;
     }
 }
+
+// An export (offline blocks, each handing its response over before it plays) while a host thread
+// automates and a slot panel moves its microphone: nothing is shared without guard, the output
+// stays finite, and in the end the export plays what a fresh processor renders for the final
+// settings.
+TEST (EngineConcurrency, OfflineBlocksBesideHostChangesAndPanelLoads)
+{
+    Rig rig;
+    auto& processor = *rig.processor;
+    processor.setNonRealtime (true);
+    processor.prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> outputFinite { true };
+    std::atomic<int> othersRunning { 2 };
+
+    std::thread offline ([&]
+    {
+        juce::AudioBuffer<float> block (2, 256);
+        juce::MidiBuffer midi;
+        juce::Random random (9);
+
+        for (int b = 0; b < 300 || (othersRunning.load() > 0 && b < 20000); ++b)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < 256; ++i)
+                    block.setSample (channel, i, random.nextFloat() * 0.2f - 0.1f);
+
+            processor.processBlock (block, midi);
+
+            if (! allFinite (block))
+                outputFinite = false;
+        }
+    });
+
+    std::thread host ([&]
+    {
+        std::mt19937 random (31);
+
+        for (int i = 0; i < 200; ++i)
+        {
+            auto* parameter = processor.valueTreeState.getParameter (automatedIds[(int) (random() % (unsigned) automatedIds.size())]);
+            parameter->setValueNotifyingHost ((float) (random() % 1001) / 1000.0f);
+
+            if (i % 8 == 0)
+                std::this_thread::yield();
+        }
+
+        --othersRunning;
+    });
+
+    std::thread panel ([&]
+    {
+        for (int i = 0; i < 10; ++i)
+        {
+            const auto x = i % 13 - 6;
+            setByHost (processor, "micAimX1", (float) x);
+            rig.engine().loadIR (defaultCabinet1, defaultMicrophone1, positionId (0, x, 0), "1");
+        }
+
+        --othersRunning;
+    });
+
+    offline.join();
+    host.join();
+    panel.join();
+
+    EXPECT_TRUE (outputFinite.load());
+
+    // The automation may end on a quiet setting: the tolerance follows the response's level.
+    const auto expected = freshRender (processor);
+    const auto peak = juce::jmax (expected.getMagnitude (0, 0, DSPmain::irLength), expected.getMagnitude (1, 0, DSPmain::irLength));
+    ASSERT_GT (peak, 1.0e-6f);
+    EXPECT_LT (worstDifferenceAfterSettling (processor, expected, 2, 256, 400, 1.0e-3f * peak), 1.0e-3f * peak);
+}
