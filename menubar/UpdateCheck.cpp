@@ -4,6 +4,8 @@
 #include "menubar/RequestThreads.h"
 #include "menubar/UrlOpener.h"
 
+#include <algorithm>
+
 namespace kestrine
 {
 namespace
@@ -146,12 +148,15 @@ bool UpdateCheck::askService (const juce::URL& service, const juce::String& code
         return false;
 
     // One byte more than an answer may hold tells an over-long answer apart without reading it
-    // all: whatever the service sends beyond that is never fetched.
+    // all: the rest is never asked for.
     char answer[updateAnswerMaxBytes + 1];
     const auto size = stream.read (answer, (int) sizeof (answer));
 
-    return size >= 0 && size <= updateAnswerMaxBytes && ! cancellation.isCancelled()
-           && isUpdateAnswer (juce::String::createStringFromData (answer, size));
+    if (size < 0 || size > updateAnswerMaxBytes || cancellation.isCancelled())
+        return false;
+
+    const auto length = std::find (answer, answer + size, '\0') - answer;
+    return isUpdateAnswer (juce::String::fromUTF8 (answer, (int) length));
 }
 
 bool UpdateCheck::waitForRequestsToEnd (int timeoutMs)
@@ -188,23 +193,22 @@ UpdateCheck::UpdateCheck (juce::String productCode, std::function<void()> whenAv
 
     // The answer goes back through a weak reference to the callback, which only this check owns:
     // a check deleted before the answer is delivered is not reached.
-    const auto started = ProcessRequestThreads::getInstance()->start ([job = inFlight, notify = std::weak_ptr<std::function<void()>> (onUpdateAvailable)]
-                                                                      {
-                                                                          const auto available = job->request (job->service, job->code, job->cancellation);
-                                                                          job->finished = true;
+    auto task = [job = inFlight, notify = std::weak_ptr<std::function<void()>> (onUpdateAvailable)]
+    {
+        const auto available = job->request (job->service, job->code, job->cancellation);
+        job->finished = true;
 
-                                                                          if (! available || job->cancellation.isCancelled())
-                                                                              return;
+        if (! available || job->cancellation.isCancelled())
+            return;
 
-                                                                          juce::MessageManager::callAsync ([notify]
-                                                                          {
-                                                                              if (auto callback = notify.lock(); callback != nullptr && *callback != nullptr)
-                                                                                  (*callback)();
-                                                                          });
-                                                                      },
-                                                                      [job = inFlight] { job->cancellation.cancel(); });
+        juce::MessageManager::callAsync ([notify]
+        {
+            if (auto callback = notify.lock(); callback != nullptr && *callback != nullptr)
+                (*callback)();
+        });
+    };
 
-    if (! started)
+    if (! ProcessRequestThreads::getInstance()->start (std::move (task), [job = inFlight] { job->cancellation.cancel(); }))
         inFlight->finished = true;
 }
 

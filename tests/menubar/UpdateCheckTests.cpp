@@ -74,6 +74,8 @@ TEST (UpdateCheckTest, OnlyExactlyTrueMeansAnUpdate)
         { "a blank before true", 200, bytes (" true", 5), false },
         { "false", 200, bytes ("false", 5), false },
         { "empty", 200, {}, false },
+        { "true after a UTF-8 byte-order mark", 200, bytes ("\xEF\xBB\xBFtrue", 7), false },
+        { "true in UTF-16 with a byte-order mark", 200, bytes ("\xFF\xFEt\0r\0u\0e\0", 10), false },
         { "true and zero bytes, as long as an answer may be", 200, padded ("true", kestrine::updateAnswerMaxBytes), true },
         { "true and zero bytes, one more than an answer may be", 200, padded ("true", kestrine::updateAnswerMaxBytes + 1), false },
     };
