@@ -1,7 +1,10 @@
 #include "menubar/UpdateCheck.h"
 #include "menubar/DialogLayer.h"
 #include "menubar/ProductVersion.h"
+#include "menubar/RequestThreads.h"
 #include "menubar/UrlOpener.h"
+
+#include <algorithm>
 
 namespace kestrine
 {
@@ -23,55 +26,24 @@ namespace
 
     //==============================================================================
     /** The threads of checks whose owner has gone, or may go, while their request is in flight.
-        A cancelled transfer may need up to a second to notice; rather than have a closing editor
-        wait for that, the thread finishes here, and only JUCE's shutdown (the program quitting, the
-        last plug-in instance going) waits for it, before the code it runs can be unloaded.
-        Message thread.
+        They are the process's, not an editor's: a request nobody waits for still ends only on its
+        own time-outs, and a closing editor must not wait for that. JUCE's shutdown deletes this
+        before the code it runs can be unloaded (the program quitting, the last plug-in instance
+        going). Message thread.
     */
-    class RequestThreads : private juce::DeletedAtShutdown
+    class ProcessRequestThreads : public RequestThreads,
+                                  private juce::DeletedAtShutdown
     {
     public:
-        ~RequestThreads() override
-        {
-            for (auto* thread : threads)
-                thread->cancel();
+        ~ProcessRequestThreads() override { clearSingletonInstance(); }
 
-            for (auto* thread : threads)
-                thread->stopThread (updateConnectionTimeoutMs + 2000);
-
-            clearSingletonInstance();
-        }
-
-        /** Starts a thread that runs the task; finished threads are let go at the same time. */
-        void start (std::function<void()> task, std::function<void()> cancelTask)
-        {
-            for (int i = threads.size(); --i >= 0;)
-                if (! threads.getUnchecked (i)->isThreadRunning())
-                    threads.remove (i);
-
-            threads.add (new TaskThread (std::move (task), std::move (cancelTask)))->startThread();
-        }
-
-        JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (RequestThreads)
+        JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (ProcessRequestThreads)
 
     private:
-        RequestThreads() = default;
-
-        struct TaskThread : juce::Thread
-        {
-            TaskThread (std::function<void()> t, std::function<void()> c)
-                : juce::Thread ("Update check"), task (std::move (t)), cancelTask (std::move (c)) {}
-
-            void run() override { task(); }
-            void cancel() { cancelTask(); }
-
-            std::function<void()> task, cancelTask;
-        };
-
-        juce::OwnedArray<TaskThread> threads;
+        ProcessRequestThreads() : RequestThreads (updateShutdownWaitMs) {}
     };
 
-    JUCE_IMPLEMENT_SINGLETON (RequestThreads)
+    JUCE_IMPLEMENT_SINGLETON (ProcessRequestThreads)
 }
 
 //==============================================================================
@@ -156,25 +128,41 @@ void UpdateCheck::Cancellation::cancel()
 
 bool UpdateCheck::askService (const juce::URL& service, const juce::String& code, Cancellation& cancellation)
 {
+    if (cancellation.isCancelled())
+        return false;
+
     const auto body = makeUpdateRequestBody (code);
     juce::MemoryBlock postData (body.toRawUTF8(), body.getNumBytesAsUTF8());
     const auto url = serviceUrl (service, "installers/update/").withPOSTData (postData);
 
-    // The request is made by hand rather than through URL::createInputStream so that it can
-    // be cancelled: a stalled network must not keep a request going that nobody waits for.
+    // Nothing outside this thread ever touches the stream: curl's clean-up waits for a name lookup
+    // that is still going, and for the lock this thread holds while it steps the transfer, so a
+    // cancel from another thread would stall that thread for as long as the lookup does. A
+    // cancelled request runs on to its time-outs and its answer is dropped.
     juce::WebInputStream stream (url, true);
     stream.withExtraHeaders ("Content-Type: application/json; charset=utf-8")
           .withConnectionTimeout (updateConnectionTimeoutMs)
           .withNumRedirectsToFollow (5);
 
-    if (! cancellation.setAbort ([&stream] { stream.cancel(); }))
+    if (! stream.connect (nullptr) || stream.isError() || cancellation.isCancelled())
         return false;
 
-    const auto connected = stream.connect (nullptr) && ! stream.isError();
-    const auto answer = connected ? stream.readString() : juce::String();
-    cancellation.clearAbort();
+    // One byte more than an answer may hold tells an over-long answer apart without reading it
+    // all: the rest is never asked for.
+    char answer[updateAnswerMaxBytes + 1];
+    const auto size = stream.read (answer, (int) sizeof (answer));
 
-    return connected && ! cancellation.isCancelled() && isUpdateAnswer (answer);
+    if (size < 0 || size > updateAnswerMaxBytes || cancellation.isCancelled())
+        return false;
+
+    const auto length = std::find (answer, answer + size, '\0') - answer;
+    return isUpdateAnswer (juce::String::fromUTF8 (answer, (int) length));
+}
+
+bool UpdateCheck::waitForRequestsToEnd (int timeoutMs)
+{
+    auto* threads = ProcessRequestThreads::getInstanceWithoutCreating();
+    return threads == nullptr || threads->waitUntilIdle (timeoutMs);
 }
 
 //==============================================================================
@@ -205,25 +193,28 @@ UpdateCheck::UpdateCheck (juce::String productCode, std::function<void()> whenAv
 
     // The answer goes back through a weak reference to the callback, which only this check owns:
     // a check deleted before the answer is delivered is not reached.
-    RequestThreads::getInstance()->start ([job = inFlight, notify = std::weak_ptr<std::function<void()>> (onUpdateAvailable)]
-                                          {
-                                              const auto available = job->request (job->service, job->code, job->cancellation);
-                                              job->finished = true;
+    auto task = [job = inFlight, notify = std::weak_ptr<std::function<void()>> (onUpdateAvailable)]
+    {
+        const auto available = job->request (job->service, job->code, job->cancellation);
+        job->finished = true;
 
-                                              if (! available || job->cancellation.isCancelled())
-                                                  return;
+        if (! available || job->cancellation.isCancelled())
+            return;
 
-                                              juce::MessageManager::callAsync ([notify]
-                                              {
-                                                  if (auto callback = notify.lock(); callback != nullptr && *callback != nullptr)
-                                                      (*callback)();
-                                              });
-                                          },
-                                          [job = inFlight] { job->cancellation.cancel(); });
+        juce::MessageManager::callAsync ([notify]
+        {
+            if (auto callback = notify.lock(); callback != nullptr && *callback != nullptr)
+                (*callback)();
+        });
+    };
+
+    if (! ProcessRequestThreads::getInstance()->start (std::move (task), [job = inFlight] { job->cancellation.cancel(); }))
+        inFlight->finished = true;
 }
 
 UpdateCheck::~UpdateCheck()
 {
+    // Only marks the request: it is left to end on its own thread, which owns all it touches.
     inFlight->cancellation.cancel();
 }
 

@@ -31,6 +31,16 @@ bool isUpdateAnswer (const juce::String& answer);
 /** How long a connection may take, and how long the answer may stall, before the check gives up. */
 inline constexpr int updateConnectionTimeoutMs = 4000;
 
+/** The most the service's answer may hold. A longer answer is not read beyond this (and one byte
+    more), and counts as no update.
+*/
+inline constexpr int updateAnswerMaxBytes = 64;
+
+/** How long JUCE's shutdown (the program quitting, the last plug-in instance going) waits, in all,
+    for update requests still out before it lets them go on alone.
+*/
+inline constexpr int updateShutdownWaitMs = 2000;
+
 /** Asks the service whether a newer version of the product exists; blocks until the request has
     finished, failed or timed out. A failed request, and a service that is not answerable, count as
     no update. Any thread, but it waits on the network, so never the message thread of an open editor.
@@ -49,8 +59,11 @@ void showUpdateNotice (const juce::String& code);
 /** One update check run off the message thread. When the service reports an update,
     onUpdateAvailable runs later on the message thread, unless this object has gone by then.
 
-    Deleting it cancels a request still in flight and returns at once: the request keeps what it
-    needs and ends on its own thread, whose end is awaited only when JUCE shuts down.
+    Deleting it marks a request still in flight cancelled and returns at once, without touching the
+    request: ending a network transfer from outside waits for its name lookup, however long that
+    stalls. The request keeps what it needs, ends on its own time-outs on a thread that the process
+    keeps, and drops its answer. JUCE's shutdown waits for such threads for at most
+    updateShutdownWaitMs (see RequestThreads).
     Made and deleted on the message thread.
 */
 class UpdateCheck
@@ -62,9 +75,12 @@ public:
     public:
         bool isCancelled() const noexcept { return cancelled.load(); }
 
-        /** Puts in place what cancelling does to the request now in flight (for a network stream:
-            cancel it). Returns false, and puts nothing in place, when already cancelled: the
-            request must not start then.
+        /** Puts in place a way to tell the request now in flight at once that it is cancelled.
+            The abort runs on the cancelling thread (the message thread, when a check is deleted)
+            under a lock, so it must return at once: it may set a flag or wake the request, never
+            wait for it nor end a network stream (whose cancel waits for the transfer's name
+            lookup). Returns false, and puts nothing in place, when already cancelled: the request
+            must not start then.
         */
         bool setAbort (std::function<void()> abort);
 
@@ -81,12 +97,20 @@ public:
     };
 
     /** One request to the service: returns true when the service reports an update. It runs on the
-        check's own thread and should give up soon once cancelled.
+        check's own thread, may outlive the check, and should give up soon once cancelled.
     */
     using Request = std::function<bool (const juce::URL& service, const juce::String& code, Cancellation&)>;
 
-    /** The request the program makes: a JSON POST to the service's "installers/update/". */
+    /** The request the program makes: a JSON POST to the service's "installers/update/", whose
+        answer is read up to updateAnswerMaxBytes. Cancelling does not end it sooner (it ends on its
+        time-outs); it only drops the answer.
+    */
     static bool askService (const juce::URL& service, const juce::String& code, Cancellation& cancellation);
+
+    /** Waits until no request started by any check is still running, for at most timeoutMs; true
+        when none is. Message thread.
+    */
+    static bool waitForRequestsToEnd (int timeoutMs);
 
     /** Starts the check at once, unless the service is not answerable (then it has finished). */
     UpdateCheck (juce::String productCode, std::function<void()> onUpdateAvailable, Request request = askService);

@@ -1,13 +1,35 @@
 #include "LoopbackServer.h"
 #include "ScopedServiceUrl.h"
+#include "StalledLookup.h"
 #include "MenuTestFixture.h"
 #include "menubar/UpdateCheck.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 
 namespace
 {
     juce::MemoryBlock bytes (const char* data, size_t size) { return juce::MemoryBlock (data, size); }
+
+    /** text followed by zero bytes, size bytes in all. */
+    juce::MemoryBlock padded (const char* text, size_t size)
+    {
+        juce::MemoryBlock block (size, true);
+        block.copyFrom (text, 0, std::strlen (text));
+        return block;
+    }
+
+    /** How long closing may block: the request it leaves behind must not be waited for at all. */
+    constexpr double closingBoundMs = 100.0;
+
+    /** Times the closing of the bar. */
+    double msToClose (std::unique_ptr<kestrine::MenuComponent>& bar)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        bar.reset();
+        return juce::Time::getMillisecondCounterHiRes() - start;
+    }
 }
 
 //==============================================================================
@@ -52,6 +74,10 @@ TEST (UpdateCheckTest, OnlyExactlyTrueMeansAnUpdate)
         { "a blank before true", 200, bytes (" true", 5), false },
         { "false", 200, bytes ("false", 5), false },
         { "empty", 200, {}, false },
+        { "true after a UTF-8 byte-order mark", 200, bytes ("\xEF\xBB\xBFtrue", 7), false },
+        { "true in UTF-16 with a byte-order mark", 200, bytes ("\xFF\xFEt\0r\0u\0e\0", 10), false },
+        { "true and zero bytes, as long as an answer may be", 200, padded ("true", kestrine::updateAnswerMaxBytes), true },
+        { "true and zero bytes, one more than an answer may be", 200, padded ("true", kestrine::updateAnswerMaxBytes + 1), false },
     };
 
     for (const auto& c : cases)
@@ -65,6 +91,29 @@ TEST (UpdateCheckTest, OnlyExactlyTrueMeansAnUpdate)
     SCOPED_TRACE ("closed port");
     ScopedServiceUrl service ("http://127.0.0.1:" + juce::String (LoopbackServer::closedPort()) + "/");
     EXPECT_FALSE (kestrine::checkForUpdate ("tarnwickQE"));
+}
+
+TEST (UpdateCheckTest, AnOverLongAnswerIsNoUpdateAndIsNotReadToItsEnd)
+{
+    // Far more than the two ends' socket buffers hold between them, so an answer that went out
+    // in full was read in full.
+    constexpr size_t megabytes = 32 << 20;
+
+    const std::pair<const char*, bool> cases[] = {
+        { "its length announced", true },
+        { "no length: it ends only with the connection", false },
+    };
+
+    for (const auto& [label, announceLength] : cases)
+    {
+        SCOPED_TRACE (label);
+        LoopbackServer server (LoopbackServer::LongAnswer { bytes ("true", 4), megabytes, announceLength }, 200);
+        ScopedServiceUrl service (server.baseUrl());
+
+        EXPECT_FALSE (kestrine::checkForUpdate ("tarnwickQE"));
+        ASSERT_TRUE (server.waitForAnswersToEnd (1));
+        EXPECT_EQ (server.getNumAnswersSentInFull(), 0);
+    }
 }
 
 TEST (UpdateCheckTest, TheServiceIsSecureUnlessTheSettingSaysOtherwise)
@@ -113,10 +162,67 @@ TEST_F (MenuTest, ASilentServiceNeitherHoldsUpTheBarNorOutlivesIt)
     ASSERT_NE (server.waitForRequest(), nullptr);
     EXPECT_FALSE (bar->getUpdateCheck()->hasFinished());
 
-    // Closing the bar cancels the request instead of waiting for the time-out.
-    bar.reset();
+    // Closing the bar leaves the request to its time-out instead of waiting for it.
+    EXPECT_LT (msToClose (bar), closingBoundMs);
     dispatchMessages();
     EXPECT_TRUE (dialogs.boxes.empty());
+}
+
+TEST_F (MenuTest, ClosingTheBarDoesNotWaitForARequestStalledOnTheNetwork)
+{
+    /** Where a request through the real network stream waits; deleting it lets the request end. */
+    struct Stall
+    {
+        virtual ~Stall() = default;
+        virtual juce::String serviceUrl() const = 0;
+        virtual bool waitUntilStalled() = 0;
+    };
+
+    struct StalledLookup : Stall
+    {
+        // Long enough to show a close that waits for the lookup, short enough not to hold up a
+        // run that does.
+        ScopedStalledLookup lookup { 3000 };
+
+        juce::String serviceUrl() const override { return "http://" + juce::String (ScopedStalledLookup::host) + "/"; }
+        bool waitUntilStalled() override { return lookup.waitUntilStalled (10000); }
+    };
+
+    struct SilentServer : Stall
+    {
+        LoopbackServer server { 0, {} };
+
+        juce::String serviceUrl() const override { return server.baseUrl(); }
+        bool waitUntilStalled() override { return server.waitForRequest() != nullptr; }
+    };
+
+    const std::pair<const char*, std::function<std::unique_ptr<Stall>()>> cases[] = {
+        { "a name lookup that gets no reply", [] { return std::make_unique<StalledLookup>(); } },
+        { "a connection accepted and never answered", [] { return std::make_unique<SilentServer>(); } },
+    };
+
+    // Without the stand-in a lookup of the reserved name would go out to the system's resolver.
+    ASSERT_TRUE (ScopedStalledLookup::isInPlace());
+    startProcessor();
+
+    for (const auto& [label, makeStall] : cases)
+    {
+        SCOPED_TRACE (label);
+        auto stall = makeStall();
+        ScopedServiceUrl service (stall->serviceUrl());
+
+        openBar();
+        ASSERT_TRUE (stall->waitUntilStalled());
+        ASSERT_FALSE (bar->getUpdateCheck()->hasFinished());
+
+        EXPECT_LT (msToClose (bar), closingBoundMs);
+
+        // The request left behind ends once its stall does, and its answer reaches nobody.
+        stall.reset();
+        EXPECT_TRUE (kestrine::UpdateCheck::waitForRequestsToEnd (20000));
+        dispatchMessages();
+        EXPECT_TRUE (dialogs.boxes.empty());
+    }
 }
 
 TEST_F (MenuTest, AnAnswerArrivingAfterTheBarHasGoneShowsNothing)
