@@ -44,7 +44,11 @@ namespace FullDisk
         void flush() override
         {
             const auto fits = juce::jmin (roomOnDisk, content.getSize());
-            file.replaceWithData (content.getData(), fits);
+
+            // In place, as a file stream writes: a file that got no byte stays, empty.
+            if (juce::FileOutputStream out (file); out.openedOk() && out.setPosition (0) && out.truncate().wasOk() && fits > 0)
+                out.write (content.getData(), fits);
+
             ++flushes;
 
             if (fits < content.getSize())

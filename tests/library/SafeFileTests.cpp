@@ -184,7 +184,7 @@ namespace
         juce::MemoryBlock block (size);
 
         for (size_t i = 0; i < size; ++i)
-            block[i] = (char) (first + i % 23);
+            block[i] = (char) (first + (char) (i % 23));
 
         return block;
     }
@@ -238,12 +238,16 @@ TEST (SafeFile, AReplacementThatFailsChangesNothing)
             const auto old = pattern (1500, 'A');
 
             if (existing)
+            {
                 ASSERT_TRUE (target.replaceWithData (old.getData(), old.getSize()));
+            }
 
             EXPECT_FALSE (SafeFile::replaceWhole (target, way.writer, way.open));
 
             if (existing)
+            {
                 EXPECT_EQ (bytesOf (target), old);
+            }
 
             EXPECT_EQ (namesIn (folder), existing ? juce::StringArray ({ "Lead.preset" }) : juce::StringArray());
         }

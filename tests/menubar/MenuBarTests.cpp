@@ -488,12 +488,16 @@ TEST_F (MenuTest, AFailedSaveIsToldAndNotShownAsSaved)
             dialogs.answerBox (c.answer);
         }
 
-        ASSERT_EQ (dialogs.boxes.size(), 1u);
-        EXPECT_EQ (dialogs.boxes[0].kind, "message");
-        EXPECT_EQ (dialogs.boxes[0].icon, juce::MessageBoxIconType::WarningIcon);
-        EXPECT_EQ (dialogs.boxes[0].title, kestrine::MenuComponent::saveFailedTitle);
-        EXPECT_EQ (dialogs.boxes[0].message,
-                   kestrine::MenuComponent::saveFailedMessage + user().getChildFile (c.target).getFullPathName());
+        EXPECT_EQ (dialogs.boxes.size(), 1u) << "the failure is told once";
+
+        if (! dialogs.boxes.empty())
+        {
+            const auto& box = dialogs.boxes.front();
+            EXPECT_EQ (box.kind, "message");
+            EXPECT_EQ (box.icon, juce::MessageBoxIconType::WarningIcon);
+            EXPECT_EQ (box.title, kestrine::MenuComponent::saveFailedTitle);
+            EXPECT_EQ (box.message, kestrine::MenuComponent::saveFailedMessage + user().getChildFile (c.target).getFullPathName());
+        }
 
         EXPECT_EQ (shownName(), "Lead");
         EXPECT_EQ (shownNumber(), numberBefore);

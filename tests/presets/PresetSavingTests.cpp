@@ -399,8 +399,15 @@ protected:
     {
         auto& presets = store();
         const auto files = filesBelow ({ settings(), user() });
-        EXPECT_EQ (namesOf (files), namesOf (before.files));
-        EXPECT_TRUE (files == before.files) << "a file's bytes changed";
+        EXPECT_EQ (namesOf (files).joinIntoString ("\n").toStdString(), namesOf (before.files).joinIntoString ("\n").toStdString());
+
+        for (const auto& [path, bytes] : before.files)
+        {
+            if (const auto found = files.find (path); found != files.end())
+            {
+                EXPECT_TRUE (found->second == bytes) << path << ": " << bytes.size() << " bytes before, " << found->second.size() << " after";
+            }
+        }
 
         EXPECT_TRUE (presets.presetIndex.isEquivalentTo (before.index));
         EXPECT_EQ (presets.currentPreset, before.current);
