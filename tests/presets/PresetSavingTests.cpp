@@ -566,6 +566,4 @@ TEST_F (FailedSaveTest, ASaveOnAFullDiskKeepsThePreset)
         EXPECT_FALSE (presets.saveCurrentPreset());
         expectUnchanged (before, user().getChildFile (juce::String (name) + ".preset"));
     }
-
-    processor.reset();
 }
