@@ -2,6 +2,27 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+namespace
+{
+    /** Passes everything on to a stream it does not own. */
+    class PassOnStream final : public juce::OutputStream
+    {
+    public:
+        explicit PassOnStream (juce::OutputStream& s) : stream (s) {}
+
+        void flush() override                                     { stream.flush(); }
+        bool setPosition (juce::int64 position) override           { return stream.setPosition (position); }
+        juce::int64 getPosition() override                         { return stream.getPosition(); }
+        bool write (const void* data, size_t numBytes) override    { return stream.write (data, numBytes); }
+        bool writeRepeatedByte (juce::uint8 byte, size_t count) override { return stream.writeRepeatedByte (byte, count); }
+
+    private:
+        juce::OutputStream& stream;
+
+        JUCE_DECLARE_NON_COPYABLE (PassOnStream)
+    };
+}
+
 namespace ImpulseResponseExport
 {
     int exportedLength (int sourceSamples) noexcept
@@ -42,48 +63,40 @@ namespace ImpulseResponseExport
     }
 
     bool writeWavFile (const juce::File& file, const juce::AudioBuffer<float>& buffer,
-                       double sampleRate, int bitDepth, const ExportFileStream::Opener& openStream)
+                       double sampleRate, int bitDepth, const SafeFile::OutputStream::Opener& openStream)
     {
-        if (file == juce::File() || file.isDirectory() || buffer.getNumChannels() < 1)
+        if (buffer.getNumChannels() < 1)
             return false;
 
-        juce::TemporaryFile temporary (file);
-        auto stream = openStream (temporary.getFile());
+        return SafeFile::replaceWhole (
+            file,
+            [&buffer, sampleRate, bitDepth] (juce::OutputStream& stream)
+            {
+                // The writer deletes the stream it is given, and this one must outlive it: the
+                // replacement flushes it and asks its status only once the writer has closed. So
+                // the writer gets a stand-in that passes everything on.
+                auto standIn = std::make_unique<PassOnStream> (stream);
 
-        if (stream == nullptr)
-            return false;
+                juce::WavAudioFormat wav;
+                std::unique_ptr<juce::AudioFormatWriter> writer (
+                    wav.createWriterFor (standIn.get(), sampleRate,
+                                         juce::AudioChannelSet::canonicalChannelSet (buffer.getNumChannels()),
+                                         bitDepth, {}, 0));
 
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), sampleRate,
-                                 juce::AudioChannelSet::canonicalChannelSet (buffer.getNumChannels()),
-                                 bitDepth, {}, 0));
+                // Without a writer the stand-in is still ours, and goes with this scope.
+                if (writer == nullptr)
+                    return false;
 
-        // Without a writer the stream is still ours, and goes with this scope.
-        if (writer == nullptr)
-            return false;
+                standIn.release();
 
-        // The writer owns the stream from here on; it is still asked for its status below.
-        auto* output = stream.release();
+                auto complete = writer->writeFromFloatArrays (buffer.getArrayOfReadPointers(),
+                                                              buffer.getNumChannels(), buffer.getNumSamples());
+                complete = writer->flush() && complete;
 
-        auto complete = writer->writeFromFloatArrays (buffer.getArrayOfReadPointers(),
-                                                      buffer.getNumChannels(), buffer.getNumSamples());
-
-        // A whole response fits in the stream's buffer, so nothing has reached the file yet and no
-        // failure could have shown. The writer puts its header in, the stream writes everything
-        // out, and only then does its status tell whether the file is complete.
-        complete = writer->flush() && complete;
-        output->flush();
-        complete = complete && output->getStatus().wasOk();
-        const auto completeSize = output->getPosition();
-
-        // Closing writes the same header once more, over bytes the file already holds.
-        writer.reset();
-
-        // The user's file is replaced only by a complete one; anything else goes with the
-        // temporary file, and the user's file stays as it was.
-        return complete
-            && temporary.getFile().getSize() >= completeSize
-            && temporary.overwriteTargetFileWithTemporary();
+                // Closing writes the same header once more, over bytes the file already holds.
+                writer.reset();
+                return complete;
+            },
+            openStream);
     }
 }

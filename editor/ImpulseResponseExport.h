@@ -3,7 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include "editor/ExportFileStream.h"
+#include "library/SafeFile.h"
 
 //==============================================================================
 /** The sound and file halves of the impulse-response export: the engine's last combined response
@@ -37,13 +37,12 @@ namespace ImpulseResponseExport
     juce::AudioBuffer<float> makeExportBuffer (const juce::AudioBuffer<float>& source);
 
     /** Writes every channel of the buffer as a WAV file of the given rate and depth, replacing the
-        file. The file is written beside the target, flushed through the writer and the stream, and
-        moved over the target only when the stream reports that every byte reached it; so a target
-        that cannot be written, a writer that cannot be made or a write that fails at any point (a
-        full disk included) leaves whatever was there before untouched. True when the file was
-        written. The stream comes from openStream (tests put in one that fails).
+        file whole or not at all (SafeFile::replaceWhole): a target that cannot be written, a writer
+        that cannot be made or a write that fails at any point (a full disk included) leaves
+        whatever was there before untouched. True when the file was written. The stream comes from
+        openStream (tests put in one that fails).
     */
     bool writeWavFile (const juce::File& file, const juce::AudioBuffer<float>& buffer,
                        double sampleRate, int bitDepth,
-                       const ExportFileStream::Opener& openStream = ExportFileStream::open);
+                       const SafeFile::OutputStream::Opener& openStream = SafeFile::OutputStream::open);
 }

@@ -2,11 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 //==============================================================================
 /** The one way to open a file that comes from outside the program: preset files, the preset index
-    "files.xml" and the impulse-response archives.
+    "files.xml" and the impulse-response archives; and the one way to write a file of the user's
+    whole or not at all (see replaceWhole).
 
     Anyone can put anything under those names in the shared folders. Opened by name with JUCE's
     streams, a named pipe blocks the opening thread until a writer appears (so a plug-in's
@@ -83,4 +85,50 @@ namespace SafeFile
         it could not be opened.
     */
     bool readWhole (const juce::File& file, size_t maximumBytes, Links links, juce::MemoryBlock& destination);
+
+    //==============================================================================
+    /** The stream a replacement file is written through. A buffered file stream keeps what it is
+        given and writes it only when its buffer fills or is flushed, so a write that fails then (a
+        full disk, a file-size limit) shows in no call's result; juce::FileOutputStream does not
+        even record a write the system cut short. This stream's status records every failure, and
+        replaceWhole asks it before it trusts the file.
+
+        One thread at a time.
+    */
+    class OutputStream : public juce::OutputStream
+    {
+    public:
+        /** Ok while every byte given so far and flushed has reached the file. Once failed it stays
+            failed, and the stream takes nothing more. */
+        virtual juce::Result getStatus() const = 0;
+
+        /** The real stream: a new file created for writing (never one that exists, nor through a
+            link), with a 32768-byte buffer; flushing writes the buffer out and syncs the file to
+            the disk. Null when the file cannot be created. */
+        static std::unique_ptr<OutputStream> open (const juce::File& file);
+
+        /** How replaceWhole opens the stream to its temporary file; tests put in one that fails. */
+        using Opener = std::function<std::unique_ptr<OutputStream> (const juce::File&)>;
+    };
+
+    /** Writes the new content of a file: true when it wrote it all. */
+    using Writer = std::function<bool (juce::OutputStream&)>;
+
+    /** Replaces the target with what the writer writes, whole or not at all. The content goes to a
+        new hidden file beside the target (with an extension of its own, so that no folder scan
+        lists it), the stream is flushed and asked whether every byte reached the disk, and only
+        then is that file renamed over the target. A target that cannot be written (the empty
+        path, a folder, a missing folder), a stream that cannot be opened, a writer that fails, or
+        a write that fails at any point, a full disk included, leaves the target exactly as it was
+        (a missing target stays missing) and nothing beside it. True when the target was replaced.
+
+        The stream stays replaceWhole's: whatever the writer lets write to it (an audio format
+        writer, which writes its header once more when it is deleted) must be gone before the
+        writer returns. Any thread.
+    */
+    bool replaceWhole (const juce::File& target, const Writer& writer, const OutputStream::Opener& open = OutputStream::open);
+
+    /** replaceWhole with a block of bytes as the new content. Any thread. */
+    bool replaceWithData (const juce::File& target, const void* data, size_t numBytes,
+                          const OutputStream::Opener& open = OutputStream::open);
 }

@@ -64,6 +64,13 @@ public:
     /** The identifier that marks the current preset's entry in the preset menu. */
     static constexpr int currentPresetItemId = (int) 0xD60473B3u;
 
+    /** The warning shown when a preset could not be saved, followed by the file's path; the
+        display keeps showing the preset that was current. */
+    static constexpr const char* saveFailedTitle = "Save preset";
+    static constexpr const char* saveFailedMessage =
+        "The preset could not be written completely, so nothing was saved (any preset file of that "
+        "name is unchanged). Check that the folder can be written to and that the disk has room:\n";
+
 private:
     void createMenuButtons();
     void addMenuButton (const juce::Image& normal, const juce::Image& highlighted, bool isToggle);

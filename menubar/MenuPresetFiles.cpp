@@ -107,8 +107,14 @@ void MenuComponent::saveUnderName (const juce::String& name, const juce::File& c
         return;
     }
 
-    presetManager->saveCurrentPreset();
+    // A save that failed changed nothing in the store, so the display goes on showing the preset
+    // that was current (and drops a name typed into it); the user is told, as for a failed export.
+    const auto saved = presetManager->saveCurrentPreset();
     refreshPresetDisplay (true);
+
+    if (! saved)
+        DialogLayer::get().showMessageBox (juce::MessageBoxIconType::WarningIcon, saveFailedTitle,
+                                           saveFailedMessage + target.getFullPathName());
 }
 
 void MenuComponent::onDeleteConfirmed (int result, const juce::ValueTree& askedAbout)

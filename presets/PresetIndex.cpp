@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 #include "presets/PresetIndexIds.h"
+#include "library/SafeFile.h"
 #include "library/SafeXml.h"
 
 #include <filesystem>
@@ -185,13 +186,14 @@ void PresetManager::saveIndex()
     if (xml == nullptr)
         return;
 
-    // The file is written beside its target and then moved over it, so another instance reading it
-    // at the same moment sees the old or the new index, never an empty or partial one. When it
-    // cannot be written, the index in memory still serves this instance.
-    juce::TemporaryFile temporary (indexFile);
-
-    if (xml->writeTo (temporary.getFile(), indexTextFormat()))
-        temporary.overwriteTargetFileWithTemporary();
+    // Replaced whole, so another instance reading it at the same moment sees the old or the new
+    // index, never an empty or partial one. When it cannot be written, the index in memory still
+    // serves this instance.
+    SafeFile::replaceWhole (indexFile, [&xml] (juce::OutputStream& stream)
+                            {
+                                xml->writeTo (stream, indexTextFormat());
+                                return true;
+                            });
 }
 
 void PresetManager::refreshIndex()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/SafeFile.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -146,10 +148,16 @@ public:
     */
     juce::File getSaveTargetFile();
 
-    /** Places the pending node when it names another file than the current preset, makes it current
-        and writes the current preset's file from the processor's state. Message thread.
+    /** Writes the processor's state to the file getSaveTargetFile names, replacing it whole or not
+        at all; once it is written, places the pending node when it names another file than the
+        current preset, makes it current and refills the active compare memory with that state.
+
+        False when no file was written: there is no target, or the write failed (a full disk, a
+        folder that cannot be written to). Then the file on disk, the index, the current and
+        pending presets and the compare memories are all as they were, and no file is left under a
+        new name. Message thread.
     */
-    void saveCurrentPreset();
+    bool saveCurrentPreset();
 
     /** Deletes the current user preset's file and entry, reloads the index and selects the initial
         preset; anything but a user preset is left alone. Message thread.
@@ -169,6 +177,11 @@ public:
     juce::String defaultPresetName;
     juce::String powerParameterId;
     juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
+
+    /** How saveCurrentPreset opens the stream a preset file is written through; tests put in one
+        that fails. Message thread.
+    */
+    SafeFile::OutputStream::Opener openPresetStream = SafeFile::OutputStream::open;
 
     /** Raised by every state restore that applied a parameter state (any thread); the menu bar's
         timer clears it with an exchange.

@@ -57,61 +57,65 @@ juce::File PresetManager::getSaveTargetFile()
     return file;
 }
 
-void PresetManager::saveCurrentPreset()
+bool PresetManager::saveCurrentPreset()
 {
+    // A node outside every folder tree (one that could not be placed, or one deleted since) has no
+    // folder of its own; its file would land beside the user preset folder, so nothing is written.
+    const auto target = getSaveTargetFile();
+
+    if (target == juce::File())
+        return false;
+
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+
+    // A folder of the index that was deleted from the disk since the scan is the preset's place
+    // all the same.
+    if (! target.getParentDirectory().isDirectory())
+        target.getParentDirectory().createDirectory();
+
+    // The file is written before anything else changes, and replaces the old one only once it is
+    // complete: a save that fails (a full disk) leaves the old preset, the index, the current
+    // preset and the compare memory as they were, and no file under a new name.
+    if (! SafeFile::replaceWithData (target, state.getData(), state.getSize(), openPresetStream))
+        return false;
+
     const auto pendingPath = pendingPreset.getProperty (PresetIndexIds::path).toString();
 
     // Only a node made for a name is placed: the menu bar's timer may have left the restored state
-    // tree here, which must never become part of the index.
+    // tree here, which must never become part of the index. Such a node has a place, or there
+    // would have been no target.
     if (pendingPreset.hasType (PresetIndexIds::preset) && pendingPath != currentPreset.getProperty (PresetIndexIds::path).toString())
     {
         auto userTree = getKindTree (userKind);
         const auto underUser = userTree.isValid() && currentPreset.isAChildOf (userTree);
         auto parent = underUser ? currentPreset.getParent() : userTree;
 
-        if (parent.isValid())
+        // The new node stands for the file just written; any entry already standing for that file
+        // (the preset saved over, under whatever spelling the scan or an earlier save gave it, the
+        // current preset included) goes, so the file is listed once.
+        for (int i = parent.getNumChildren(); --i >= 0;)
         {
-            // The new node stands for the file it is about to write; any entry already standing
-            // for that file (the preset saved over, under whatever spelling the scan or an
-            // earlier save gave it, the current preset included) goes, so the file is listed once.
-            const auto target = getSaveTargetFile();
+            const auto sibling = parent.getChild (i);
 
-            for (int i = parent.getNumChildren(); --i >= 0;)
-            {
-                const auto sibling = parent.getChild (i);
-
-                if (sibling.hasType (PresetIndexIds::preset) && getPresetFile (sibling) == target)
-                    parent.removeChild (i, nullptr);
-            }
-
-            if (underUser && currentPreset.getProperty (PresetIndexIds::name).toString() == PresetIndexIds::placeholderName)
-                parent.removeChild (currentPreset, nullptr);
-
-            parent.addChild (pendingPreset, -1, nullptr);
-
-            NameOrder order;
-            parent.sort (order, nullptr, false);
+            if (sibling.hasType (PresetIndexIds::preset) && getPresetFile (sibling) == target)
+                parent.removeChild (i, nullptr);
         }
+
+        if (underUser && currentPreset.getProperty (PresetIndexIds::name).toString() == PresetIndexIds::placeholderName)
+            parent.removeChild (currentPreset, nullptr);
+
+        parent.addChild (pendingPreset, -1, nullptr);
+
+        NameOrder order;
+        parent.sort (order, nullptr, false);
 
         currentPreset = pendingPreset;
         pendingPreset = juce::ValueTree();
     }
 
-    // A node outside every folder tree (one that could not be placed, or one deleted since) has no
-    // folder of its own; its file would land beside the user preset folder, so nothing is written.
-    if (getPresetKind (currentPreset) == noKind)
-        return;
-
-    const auto file = getPresetFile (currentPreset);
-
-    if (! file.existsAsFile())
-        file.create();
-
-    auto& memory = compareSlot != 0 ? compareStateB : compareStateA;
-    memory.reset();
-    processor->getStateInformation (memory);
-
-    file.replaceWithData (memory.getData(), memory.getSize());
+    (compareSlot != 0 ? compareStateB : compareStateA) = std::move (state);
+    return true;
 }
 
 void PresetManager::deleteCurrentPreset()

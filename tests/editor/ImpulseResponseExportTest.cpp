@@ -1,3 +1,4 @@
+#include "common/FullDisk.h"
 #include "common/TestFolders.h"
 #include "editor/ImpulseResponseExport.h"
 
@@ -241,62 +242,6 @@ TEST_F (ExportFileTest, EmptySourceWritesNothing)
 }
 
 //==============================================================================
-namespace
-{
-    /** A stream to the file that keeps what it is given, as a file stream's buffer does, and finds
-        the disk full when it flushes: only the first bytes reach the file, and its status says so.
-        Deleting it flushes once more, as a file stream does. */
-    class DiskFullStream : public ExportFileStream
-    {
-    public:
-        DiskFullStream (const juce::File& f, size_t room) : file (f), roomOnDisk (room)
-        {
-            file.create();
-        }
-
-        ~DiskFullStream() override { flush(); }
-
-        juce::Result getStatus() const override { return status; }
-
-        void flush() override
-        {
-            const auto fits = juce::jmin (roomOnDisk, content.getSize());
-            file.replaceWithData (content.getData(), fits);
-            ++flushes;
-
-            if (fits < content.getSize())
-                status = juce::Result::fail ("No space left on device");
-        }
-
-        bool setPosition (juce::int64 newPosition) override
-        {
-            position = (size_t) juce::jmax ((juce::int64) 0, newPosition);
-            return true;
-        }
-
-        juce::int64 getPosition() override { return (juce::int64) position; }
-
-        bool write (const void* data, size_t bytes) override
-        {
-            if (position + bytes > content.getSize())
-                content.setSize (position + bytes, true);
-
-            content.copyFrom (data, (int) position, bytes);
-            position += bytes;
-            return true;
-        }
-
-        static inline int flushes = 0;
-
-    private:
-        juce::File file;
-        size_t roomOnDisk;
-        juce::MemoryBlock content;
-        size_t position = 0;
-        juce::Result status = juce::Result::ok();
-    };
-}
-
 // A disk that fills up while the export writes: the writer holds the whole file in the stream's
 // buffer, so the failure shows only when that is flushed. The write must report it, and the user's
 // file must stay as it was, with nothing left beside it.
@@ -308,13 +253,13 @@ TEST_F (ExportFileTest, AWriteThatFailsOnFlushKeepsTheUsersFile)
     {
         SCOPED_TRACE ("room for " + std::to_string (room) + " bytes");
         ASSERT_TRUE (target().replaceWithText ("the user's own file"));
-        DiskFullStream::flushes = 0;
+        FullDisk::Stream::flushes = 0;
 
         const auto written = ImpulseResponseExport::writeWavFile (target(), exported, 44100.0, 24,
-                                                                  [room] (const juce::File& f) { return std::make_unique<DiskFullStream> (f, room); });
+                                                                  FullDisk::Stream::opener (room));
 
         EXPECT_FALSE (written);
-        EXPECT_GT (DiskFullStream::flushes, 0);
+        EXPECT_GT (FullDisk::Stream::flushes, 0);
         EXPECT_EQ (target().loadFileAsString(), "the user's own file");
 
         juce::Array<juce::File> left;
@@ -325,7 +270,7 @@ TEST_F (ExportFileTest, AWriteThatFailsOnFlushKeepsTheUsersFile)
 
     // With room enough, the same stream writes the whole file.
     const auto written = ImpulseResponseExport::writeWavFile (target(), exported, 44100.0, 24,
-                                                              [] (const juce::File& f) { return std::make_unique<DiskFullStream> (f, 1 << 20); });
+                                                              FullDisk::Stream::opener (1 << 20));
     EXPECT_TRUE (written);
     EXPECT_EQ (readWav (target()).samples.getNumSamples(), 8860);
 }

@@ -1,3 +1,4 @@
+#include "common/FullDisk.h"
 #include "common/SpecialFiles.h"
 #include "common/TestFolders.h"
 #include "library/SafeFile.h"
@@ -166,4 +167,166 @@ TEST (SafeFile, IdentityChangesWithTheFileUnderTheName)
     }
 
     EXPECT_FALSE (SafeFile::Identity().isKnown());
+}
+
+//==============================================================================
+namespace
+{
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block;
+    }
+
+    juce::MemoryBlock pattern (size_t size, char first)
+    {
+        juce::MemoryBlock block (size);
+
+        for (size_t i = 0; i < size; ++i)
+            block[i] = (char) (first + (char) (i % 23));
+
+        return block;
+    }
+
+    juce::StringArray namesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, true))
+            names.add (file.getRelativePathFrom (folder));
+
+        names.sort (false);
+        return names;
+    }
+}
+
+// However the write fails, the old file keeps every byte, a new name gets no file, and nothing is
+// left beside either; with room enough the same streams write the file whole.
+TEST (SafeFile, AReplacementThatFailsChangesNothing)
+{
+    using Failure = FullDisk::Stream::Failure;
+    const auto content = pattern (1579, 'a');
+
+    struct Way
+    {
+        const char* name;
+        SafeFile::OutputStream::Opener open;
+        SafeFile::Writer writer;
+    };
+
+    const auto writeContent = [&content] (juce::OutputStream& s) { return s.write (content.getData(), content.getSize()); };
+
+    const Way failing[] = {
+        { "full at the flush, nothing reaches the disk", FullDisk::Stream::opener (0), writeContent },
+        { "full at the flush, 100 bytes reach the disk", FullDisk::Stream::opener (100), writeContent },
+        { "full one byte short", FullDisk::Stream::opener (1578), writeContent },
+        { "a write fails at once", FullDisk::Stream::opener (100, Failure::atWrite), writeContent },
+        { "the stream cannot be opened", [] (const juce::File&) { return std::unique_ptr<SafeFile::OutputStream>(); }, writeContent },
+        { "the writer fails", SafeFile::OutputStream::open, [&content] (juce::OutputStream& s) { s.write (content.getData(), 10); return false; } },
+    };
+
+    for (const auto& way : failing)
+    {
+        for (const bool existing : { true, false })
+        {
+            SCOPED_TRACE (juce::String (way.name) + (existing ? ", over a file" : ", a new name"));
+            TestFolders folders;
+            const auto folder = folders.root.getChildFile ("presets");
+            ASSERT_TRUE (folder.createDirectory());
+            const auto target = folder.getChildFile ("Lead.preset");
+            const auto old = pattern (1500, 'A');
+
+            if (existing)
+            {
+                ASSERT_TRUE (target.replaceWithData (old.getData(), old.getSize()));
+            }
+
+            EXPECT_FALSE (SafeFile::replaceWhole (target, way.writer, way.open));
+
+            if (existing)
+            {
+                EXPECT_EQ (bytesOf (target), old);
+            }
+
+            EXPECT_EQ (namesIn (folder), existing ? juce::StringArray ({ "Lead.preset" }) : juce::StringArray());
+        }
+    }
+
+    for (const auto& open : { FullDisk::Stream::opener (content.getSize()), SafeFile::OutputStream::Opener (SafeFile::OutputStream::open) })
+    {
+        TestFolders folders;
+        const auto target = folders.root.getChildFile ("Lead.preset");
+        ASSERT_TRUE (target.replaceWithText ("old"));
+
+        EXPECT_TRUE (SafeFile::replaceWhole (target, writeContent, open));
+        EXPECT_EQ (bytesOf (target), content);
+        EXPECT_EQ (namesIn (folders.root), juce::StringArray ({ "Lead.preset", "common", "documents", "user" }));
+    }
+}
+
+// Targets that cannot be written are refused before anything is made.
+TEST (SafeFile, AReplacementRefusesTargetsItCannotWrite)
+{
+    TestFolders folders;
+    const auto plainFile = folders.root.getChildFile ("plain");
+    ASSERT_TRUE (plainFile.replaceWithText ("x"));
+    const auto before = namesIn (folders.root);
+
+    for (const auto& target : { juce::File(), folders.documents(), plainFile.getChildFile ("below"),
+                                folders.root.getChildFile ("missing/deeper/file") })
+    {
+        SCOPED_TRACE (target.getFullPathName());
+        EXPECT_FALSE (SafeFile::replaceWithData (target, "data", 4));
+    }
+
+    EXPECT_EQ (namesIn (folders.root), before);
+    EXPECT_EQ (plainFile.loadFileAsString(), "x");
+}
+
+// The file being written is hidden and named so that no scan for the target's extension lists it.
+TEST (SafeFile, TheFileBeingWrittenIsNoneAScanLists)
+{
+    TestFolders folders;
+    const auto target = folders.documents().getChildFile ("Lead.preset");
+    juce::StringArray whileWriting;
+
+    EXPECT_TRUE (SafeFile::replaceWhole (target, [&] (juce::OutputStream& s)
+                                         {
+                                             whileWriting = namesIn (folders.documents());
+                                             return s.writeText ("state", false, false, nullptr);
+                                         }));
+
+    ASSERT_EQ (whileWriting.size(), 1);
+    EXPECT_TRUE (whileWriting[0].startsWith ("."));
+    EXPECT_FALSE (whileWriting[0].endsWith (".preset"));
+    EXPECT_EQ (target.loadFileAsString(), "state");
+}
+
+// A real file that reaches the limit on file sizes: the system writes the first bytes and refuses
+// the rest. A file stream that does not carry on after a short write takes that for success (JUCE's
+// own File::replaceWithData leaves a file cut to the limit); the replacement must see the failure.
+TEST (SafeFile, AFileCutShortBySizeLimitIsNoReplacement)
+{
+    TestFolders folders;
+    const auto target = folders.root.getChildFile ("Lead.preset");
+    const auto fresh = folders.root.getChildFile ("Fresh.preset");
+    const auto old = pattern (1579, 'A');
+    const auto content = pattern (1579, 'a');
+    ASSERT_TRUE (target.replaceWithData (old.getData(), old.getSize()));
+
+    bool replaced = true, created = true;
+
+    {
+        FullDisk::SizeLimit limit (100);
+        ASSERT_TRUE (limit.isActive());
+        replaced = SafeFile::replaceWithData (target, content.getData(), content.getSize());
+        created = SafeFile::replaceWithData (fresh, content.getData(), content.getSize());
+    }
+
+    EXPECT_FALSE (replaced);
+    EXPECT_FALSE (created);
+    EXPECT_EQ (bytesOf (target), old);
+    EXPECT_FALSE (fresh.exists());
+    EXPECT_EQ (namesIn (folders.root), juce::StringArray ({ "Lead.preset", "common", "documents", "user" }));
 }

@@ -1,4 +1,5 @@
 #include "MenuTestFixture.h"
+#include "common/FullDisk.h"
 
 using Layout = kestrine::MenuLayout::ButtonIndex;
 
@@ -12,6 +13,13 @@ namespace
     float parameterValue (juce::AudioProcessorValueTreeState& tree, const char* id)
     {
         return tree.getParameter (id)->getValue();
+    }
+
+    juce::MemoryBlock fileBytes (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block;
     }
 }
 
@@ -425,6 +433,81 @@ TEST_F (MenuTest, SavingThroughTheChooser)
         }
 
         EXPECT_EQ (shownName(), c.shown);
+    }
+}
+
+// A save the disk has no room for is told as a failure, in a warning like a failed export's, and
+// the display goes on showing the preset that was current, whatever name was typed into it. The
+// preset saved over keeps its bytes and a new name gets no file.
+TEST_F (MenuTest, AFailedSaveIsToldAndNotShownAsSaved)
+{
+    struct Case
+    {
+        const char* label;
+        const char* typed;    // typed into the display before saving, or ""
+        const char* chosen;   // in the user folder
+        int answer;           // the answer to an overwrite question, or -1 when none is asked
+        const char* target;   // the user preset the save would have written
+    };
+
+    const Case cases[] = {
+        { "over the current preset", "", "Lead.preset", -1, "Lead.preset" },
+        { "a new name typed and chosen", "Crunch", "Crunch.preset", -1, "Crunch.preset" },
+        { "over another preset, confirmed", "", "Zulu.Tone.preset", 1, "Zulu.preset" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        startAfresh();
+        dialogs.boxes.clear();
+        writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+        const auto lead = writePreset (user().getChildFile ("Lead.preset"), 60);
+        const auto zulu = writePreset (user().getChildFile ("Zulu.preset"), 61);
+
+        auto& presets = startProcessor();
+        ASSERT_NO_FATAL_FAILURE (makeCurrent (lead));
+        auto& menu = openBar();
+        ASSERT_EQ (shownName(), "Lead");
+        const auto numberBefore = shownNumber();
+
+        presets.openPresetStream = FullDisk::Stream::opener (0);
+        processor->getValueTreeState().getParameter ("treble")->setValueNotifyingHost (0.9f);
+
+        if (juce::String (c.typed).isNotEmpty())
+            menu.getPresetLabel().nameLabel.setText (c.typed, juce::sendNotificationSync);
+
+        click (Layout::saveButton);
+        ASSERT_EQ (dialogs.choosers.size(), 1u);
+        dialogs.answerChooser (user().getChildFile (c.chosen));
+
+        if (c.answer >= 0)
+        {
+            ASSERT_EQ (dialogs.boxes.size(), 1u);
+            ASSERT_EQ (dialogs.boxes[0].kind, "yesNo");
+            dialogs.answerBox (c.answer);
+        }
+
+        EXPECT_EQ (dialogs.boxes.size(), 1u) << "the failure is told once";
+
+        if (! dialogs.boxes.empty())
+        {
+            const auto& box = dialogs.boxes.front();
+            EXPECT_EQ (box.kind, "message");
+            EXPECT_EQ (box.icon, juce::MessageBoxIconType::WarningIcon);
+            EXPECT_EQ (box.title, kestrine::MenuComponent::saveFailedTitle);
+            EXPECT_EQ (box.message, kestrine::MenuComponent::saveFailedMessage + user().getChildFile (c.target).getFullPathName());
+        }
+
+        EXPECT_EQ (shownName(), "Lead");
+        EXPECT_EQ (shownNumber(), numberBefore);
+        EXPECT_EQ (presets.getPresetFile (presets.currentPreset), lead);
+        EXPECT_EQ (fileBytes (lead), stateBlockWithBass (60));
+        EXPECT_EQ (fileBytes (zulu), stateBlockWithBass (61));
+
+        juce::Array<juce::File> userFiles;
+        user().findChildFiles (userFiles, juce::File::findFilesAndDirectories, true, "*");
+        EXPECT_EQ (userFiles.size(), 2);
     }
 }
 

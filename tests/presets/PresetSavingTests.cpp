@@ -1,4 +1,8 @@
 #include "PresetTestFixture.h"
+#include "common/FullDisk.h"
+
+#include <map>
+#include <string>
 
 namespace
 {
@@ -335,5 +339,231 @@ TEST_F (PresetSavingTest, SavingOverAnExistingUserPresetListsItOnce)
             onDisk.add (file.getFullPathName());
 
         EXPECT_EQ (sorted (listed).joinIntoString ("\n"), sorted (onDisk).joinIntoString ("\n"));
+    }
+}
+
+//==============================================================================
+namespace
+{
+    /** Every file below the folders, each with its bytes (a folder with none): what a failed save
+        must leave as it was. */
+    std::map<juce::String, std::string> filesBelow (std::initializer_list<juce::File> roots)
+    {
+        std::map<juce::String, std::string> files;
+
+        for (const auto& root : roots)
+        {
+            for (const auto& file : root.findChildFiles (juce::File::findFilesAndDirectories, true))
+            {
+                const auto bytes = file.isDirectory() ? juce::MemoryBlock() : fileBytes (file);
+                files[file.getFullPathName()] = bytes.isEmpty() ? std::string()
+                                                                : std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+            }
+        }
+
+        return files;
+    }
+
+    juce::StringArray namesOf (const std::map<juce::String, std::string>& files)
+    {
+        juce::StringArray names;
+
+        for (const auto& file : files)
+            names.add (file.first);
+
+        return names;
+    }
+}
+
+/** A failed save as the store sees it: the file, the index, the current and pending presets and
+    the compare memories are all as they were before it. */
+class FailedSaveTest : public PresetTest
+{
+protected:
+    struct Before
+    {
+        std::map<juce::String, std::string> files;
+        juce::ValueTree index, current, pending;
+        juce::MemoryBlock compareA, compareB;
+    };
+
+    Before takeBefore()
+    {
+        auto& presets = store();
+        return { filesBelow ({ settings(), user() }), presets.presetIndex.createCopy(), presets.currentPreset,
+                 presets.pendingPreset, presets.compareStateA, presets.compareStateB };
+    }
+
+    /** For the target file the save meant to write. */
+    void expectUnchanged (const Before& before, const juce::File& target)
+    {
+        auto& presets = store();
+        const auto files = filesBelow ({ settings(), user() });
+        EXPECT_EQ (namesOf (files).joinIntoString ("\n").toStdString(), namesOf (before.files).joinIntoString ("\n").toStdString());
+
+        for (const auto& [path, bytes] : before.files)
+        {
+            if (const auto found = files.find (path); found != files.end())
+            {
+                EXPECT_TRUE (found->second == bytes) << path << ": " << bytes.size() << " bytes before, " << found->second.size() << " after";
+            }
+        }
+
+        EXPECT_TRUE (presets.presetIndex.isEquivalentTo (before.index));
+        EXPECT_EQ (presets.currentPreset, before.current);
+        EXPECT_EQ (presets.pendingPreset, before.pending);
+        EXPECT_EQ (presets.compareStateA, before.compareA);
+        EXPECT_EQ (presets.compareStateB, before.compareB);
+
+        // The index written now lists no preset under a new name.
+        if (before.files.count (target.getFullPathName()) == 0)
+        {
+            presets.saveIndex();
+            const auto index = indexFile().loadFileAsString();
+            EXPECT_FALSE (index.containsIgnoreCase (target.getFileName()));
+            EXPECT_FALSE (index.contains ("\"" + target.getFileNameWithoutExtension() + "\""));
+        }
+    }
+};
+
+// A disk that fills up while the preset is written, however the stream finds out: the preset saved
+// over keeps every byte, a new name gets no file (neither empty nor partial, nor a temporary one
+// beside it), and the store goes on as if the save had not been asked for. With room enough the
+// same save then goes through.
+TEST_F (FailedSaveTest, ASaveThatFailsChangesNothing)
+{
+    using Failure = FullDisk::Stream::Failure;
+
+    struct Case
+    {
+        const char* label;
+        const char* current;   // "F:" the settings folder, "U:" the user folder; "" the placeholder
+        const char* name;
+        const char* target;    // the file the save writes
+    };
+
+    const Case cases[] = {
+        { "over the current user preset", "U:Live/Lead.preset", "Lead", "U:Live/Lead.preset" },
+        { "a new name beside the current user preset", "U:Live/Lead.preset", "Crunch", "U:Live/Crunch.preset" },
+        { "over another user preset", "U:Live/Lead.preset", "Zulu", "U:Live/Zulu.preset" },
+        { "a factory preset current, a new user preset", "F:Presets/Factory/Vantreli.preset", "Crunch", "U:Crunch.preset" },
+        { "from the placeholder", "", "First", "U:First.preset" },
+    };
+
+    struct Way
+    {
+        const char* label;
+        SafeFile::OutputStream::Opener open;
+    };
+
+    const Way ways[] = {
+        { "full at the flush", FullDisk::Stream::opener (0) },
+        { "full at the flush after 100 bytes", FullDisk::Stream::opener (100) },
+        { "a write fails after 100 bytes", FullDisk::Stream::opener (100, Failure::atWrite) },
+        { "no stream", [] (const juce::File&) { return std::unique_ptr<SafeFile::OutputStream>(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        startAfresh();
+        const juce::String current (c.current);
+
+        if (current.isNotEmpty())
+        {
+            writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+            writePreset (user().getChildFile ("Live/Lead.preset"), 60);
+            writePreset (user().getChildFile ("Live/Zulu.preset"), 61);
+        }
+
+        auto& presets = startProcessor();
+
+        if (current.isNotEmpty())
+            ASSERT_NO_FATAL_FAILURE (makeCurrent (resolve (current)));
+        else
+            ASSERT_EQ (presets.currentPreset.getProperty ("name").toString(), "Unnamed.preset");
+
+        processor->getValueTreeState().getParameter ("treble")->setValueNotifyingHost (0.9f);
+        ASSERT_TRUE (presets.setPendingPresetName (c.name));
+        ASSERT_EQ (presets.getSaveTargetFile(), resolve (c.target));
+
+        for (const auto& way : ways)
+        {
+            SCOPED_TRACE (way.label);
+            const auto before = takeBefore();
+
+            presets.openPresetStream = way.open;
+            EXPECT_FALSE (presets.saveCurrentPreset());
+            expectUnchanged (before, resolve (c.target));
+        }
+
+        presets.openPresetStream = SafeFile::OutputStream::open;
+        EXPECT_TRUE (presets.saveCurrentPreset());
+
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        EXPECT_EQ (fileBytes (resolve (c.target)), state);
+        EXPECT_EQ (presets.getPresetFile (presets.currentPreset), resolve (c.target));
+    }
+}
+
+// The same on real files: a limit on file sizes lets the first 100 bytes of the preset be written
+// and refuses the rest, which left a preset cut to 100 bytes, shown as saved.
+TEST_F (FailedSaveTest, ASaveCutShortByTheFileSizeLimitKeepsThePreset)
+{
+    for (const char* name : { "Lead", "Crunch" })
+    {
+        SCOPED_TRACE (name);
+        startAfresh();
+        writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+        const auto lead = writePreset (user().getChildFile ("Lead.preset"), 60);
+
+        auto& presets = startProcessor();
+        ASSERT_NO_FATAL_FAILURE (makeCurrent (lead));
+        processor->getValueTreeState().getParameter ("treble")->setValueNotifyingHost (0.9f);
+        ASSERT_TRUE (presets.setPendingPresetName (name));
+
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        ASSERT_GT (state.getSize(), (size_t) 100);
+
+        const auto before = takeBefore();
+        bool saved = true;
+
+        {
+            FullDisk::SizeLimit limit (100);
+            ASSERT_TRUE (limit.isActive());
+            saved = presets.saveCurrentPreset();
+        }
+
+        EXPECT_FALSE (saved);
+        expectUnchanged (before, user().getChildFile (juce::String (name) + ".preset"));
+    }
+}
+
+// The same on a real, nearly full file system, where the system allows mounting one (as root).
+TEST_F (FailedSaveTest, ASaveOnAFullDiskKeepsThePreset)
+{
+    FullDisk::SmallDisk disk (user(), 16 * 1024);
+
+    if (! disk.isMounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+
+    writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+    const auto lead = writePreset (user().getChildFile ("Lead.preset"), 60);
+
+    auto& presets = startProcessor();
+    ASSERT_NO_FATAL_FAILURE (makeCurrent (lead));
+    processor->getValueTreeState().getParameter ("treble")->setValueNotifyingHost (0.9f);
+    disk.fill ("filler");
+
+    for (const char* name : { "Lead", "Crunch" })
+    {
+        SCOPED_TRACE (name);
+        ASSERT_TRUE (presets.setPendingPresetName (name));
+        const auto before = takeBefore();
+
+        EXPECT_FALSE (presets.saveCurrentPreset());
+        expectUnchanged (before, user().getChildFile (juce::String (name) + ".preset"));
     }
 }
