@@ -70,8 +70,9 @@ namespace HostileEntries
         return two;
     }
 
-    /** An Ogg Vorbis file of two streams one after the other, the first channel of the audio in
-        each: JUCE's reader takes its channel count from the first and decodes the second. */
+    /** An Ogg Vorbis file of two streams one after the other, the first of the first audio at
+        48 kHz, the second of the second audio at its own rate: JUCE's reader takes its channel
+        count from the first and decodes the second. */
     inline juce::MemoryBlock chainedOggOf (const juce::AudioBuffer<float>& first, const juce::AudioBuffer<float>& second,
                                            double secondRate = 48000.0)
     {
