@@ -105,6 +105,8 @@ namespace
         juce::AudioPluginInstance& instance;
         std::atomic<bool> playing { true };
         std::thread thread;
+
+        JUCE_DECLARE_NON_COPYABLE (Playing)
     };
 
     // A cabinet of the demo library that no shipped default names, an own archive, not DEFAULT.cab.
