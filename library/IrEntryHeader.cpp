@@ -254,23 +254,176 @@ namespace
         return layout;
     }
 
-    // The first page holds the Vorbis identification header alone.
+    //==============================================================================
+    // Ogg pages carry a CRC-32 (polynomial 0x04c11db7, most significant bit first, starting from 0,
+    // no final inversion) of the whole page with its own checksum field read as zeros.
+    struct OggCrcTable
+    {
+        uint32_t entries[256] {};
+
+        constexpr OggCrcTable()
+        {
+            for (uint32_t i = 0; i < 256; ++i)
+            {
+                auto r = i << 24;
+
+                for (int bit = 0; bit < 8; ++bit)
+                    r = (r & 0x80000000u) != 0 ? (r << 1) ^ 0x04c11db7u : r << 1;
+
+                entries[i] = r;
+            }
+        }
+    };
+
+    constexpr OggCrcTable oggCrcTable;
+
+    uint32_t oggPageChecksum (const Bytes& b, size_t page, size_t length)
+    {
+        uint32_t crc = 0;
+
+        for (size_t i = 0; i < length; ++i)
+        {
+            const auto byte = (i >= 22 && i < 26) ? 0u : (uint32_t) b.data[page + i];
+            crc = (crc << 8) ^ oggCrcTable.entries[((crc >> 24) ^ byte) & 0xff];
+        }
+
+        return crc;
+    }
+
+    struct OggPage
+    {
+        size_t start = 0, segments = 0, body = 0, end = 0;
+        unsigned int flags = 0;
+        uint32_t serial = 0, sequence = 0;
+
+        bool continuesPacket() const noexcept { return (flags & 1) != 0; }
+        bool beginsStream() const noexcept    { return (flags & 2) != 0; }
+        bool endsStream() const noexcept      { return (flags & 4) != 0; }
+    };
+
+    // A whole page of version 0, of the three known flags only, with a checksum that matches:
+    // libogg's sync drops a page whose checksum does not match and looks for the next capture
+    // pattern inside it, so a page it would not read is no page here either.
+    std::optional<OggPage> oggPageAt (const Bytes& b, size_t pos)
+    {
+        if (! b.tagAt (pos, "OggS") || ! b.has (pos, 27) || b.data[pos + 4] != 0 || (b.data[pos + 5] & ~7u) != 0)
+            return {};
+
+        OggPage page;
+        page.start = pos;
+        page.flags = b.data[pos + 5];
+        page.serial = b.le32 (pos + 14);
+        page.sequence = b.le32 (pos + 18);
+        page.segments = b.data[pos + 26];
+        page.body = pos + 27 + page.segments;
+
+        if (! b.has (pos + 27, page.segments))
+            return {};
+
+        size_t bodyBytes = 0;
+
+        for (size_t i = 0; i < page.segments; ++i)
+            bodyBytes += b.data[pos + 27 + i];
+
+        if (! b.has (page.body, bodyBytes))
+            return {};
+
+        page.end = page.body + bodyBytes;
+
+        if (oggPageChecksum (b, pos, page.end - pos) != b.le32 (pos + 22))
+            return {};
+
+        return page;
+    }
+
+    // Where a packet starts: the identification header alone in the first page, then the comment
+    // and setup headers, then audio packets only (the low bit of their first byte is clear). A
+    // header packet anywhere else is refused, so the stream has exactly one identification header
+    // and with it one channel count and one sample rate.
+    bool acceptableOggPacket (const Bytes& b, const OggPage& page, size_t offset, size_t firstSegment,
+                              uint64_t packetIndex, Layout& layout)
+    {
+        static constexpr const char* headerTags[] = { "\x01vorbis", "\x03vorbis", "\x05vorbis" };
+
+        if (packetIndex >= 3)
+            return firstSegment == 0 || (b.data[offset] & 1) == 0;
+
+        if (firstSegment < 7 || std::memcmp (b.data + offset, headerTags[packetIndex], 7) != 0)
+            return false;
+
+        if (packetIndex > 0)
+            return true;
+
+        // The identification header is 30 bytes: version 0, channels, rate, bit rates, block sizes
+        // and the framing bit.
+        if (page.start != 0 || page.segments != 1 || firstSegment != 30 || b.le32 (offset + 7) != 0)
+            return false;
+
+        layout.numChannels = b.data[offset + 11];
+        layout.sampleRate = b.le32 (offset + 12);
+        return (layout.numChannels == 1 || layout.numChannels == 2) && acceptableRate (layout.sampleRate);
+    }
+
+    // One logical Vorbis stream and nothing else, page by page from the first byte to the last.
+    // JUCE's reader takes the channel count of the first stream and goes on decoding whatever
+    // stream follows in the file (a chained or multiplexed one may have fewer channels than the
+    // first and is read past its channel array), so the entry is refused for:
+    // - a second beginning-of-stream page, a page of another serial number, a page after the
+    //   end-of-stream page, or no end-of-stream page;
+    // - any header packet but the three that open the stream;
+    // - a damaged page: another version, an unknown flag, a length past the entry, a checksum that
+    //   does not match, a page number out of sequence, a continuation flag that does not match the
+    //   packet left open, bytes after the last page;
+    // - a capture pattern "OggS" anywhere but at the start of a page. Opening a file that can seek,
+    //   libvorbisfile looks for pages from points in the middle of the file (the last page, and the
+    //   bisection that finds the streams of a chain, each from CHUNKSIZE = 64 kB bytes away), where
+    //   libogg takes the first capture pattern with a matching checksum as a page: a stream hidden
+    //   inside another page's body would be found there, and found to have other channels.
+    // Every length is checked before it is read, and the walk goes over each byte of the entry a
+    // few times at most (for the checksum, the capture patterns and the page's lengths); the entry
+    // itself is bounded by IrEntryReader::maximumEntryBytes before it gets here.
     std::optional<Layout> acceptableOgg (const Bytes& b)
     {
-        if (! b.tagAt (0, "OggS") || ! b.has (26, 1))
-            return {};
-
-        const auto packet = (size_t) 27 + b.data[26];
-
-        if (! b.has (packet, 16) || b.data[packet] != 1 || std::memcmp (b.data + packet + 1, "vorbis", 6) != 0)
-            return {};
-
         Layout layout;
         layout.container = Container::ogg;
-        layout.numChannels = b.data[packet + 11];
-        layout.sampleRate = b.le32 (packet + 12);
 
-        if ((layout.numChannels != 1 && layout.numChannels != 2) || ! acceptableRate (layout.sampleRate))
+        uint32_t serial = 0, sequence = 0;
+        uint64_t packets = 0;
+        bool packetOpen = false, ended = false;
+
+        for (size_t pos = 0; pos < b.size;)
+        {
+            const auto page = oggPageAt (b, pos);
+
+            if (! page || ended || page->beginsStream() != (pos == 0) || page->continuesPacket() != packetOpen
+                || (pos > 0 && (page->serial != serial || page->sequence != sequence)))
+                return {};
+
+            serial = page->serial;
+            sequence = page->sequence + 1;
+            ended = page->endsStream();
+
+            for (size_t i = pos + 1; i + 4 <= page->end; ++i)
+                if (b.data[i] == 'O' && std::memcmp (b.data + i, "OggS", 4) == 0)
+                    return {};
+
+            auto offset = page->body;
+
+            for (size_t i = 0; i < page->segments; ++i)
+            {
+                const size_t segment = b.data[page->start + 27 + i];
+
+                if (! packetOpen && ! acceptableOggPacket (b, *page, offset, segment, packets++, layout))
+                    return {};
+
+                packetOpen = segment == 255;
+                offset += segment;
+            }
+
+            pos = page->end;
+        }
+
+        if (! ended || packetOpen || packets < 3)
             return {};
 
         return layout;

@@ -27,7 +27,14 @@
       inside the entry; for AIFF no more than a few hundred marker and comment records in all,
       each counted record fitting its chunk;
     - for FLAC: a stream information block that states the number of samples, from 1 to
-      maximumFrames.
+      maximumFrames;
+    - for Ogg: one logical Vorbis stream and nothing else. Every byte belongs to a whole page of
+      version 0 whose checksum matches, the pages are numbered in sequence and all of one serial
+      number, the first page alone begins the stream and holds the identification header alone,
+      the last page alone ends it, the comment and setup headers follow and no other header
+      packet does, and no capture pattern lies inside a page. JUCE's reader takes the channel
+      count of the first stream and decodes any stream after it, so a chained or multiplexed file
+      with fewer channels later is read past its channel array.
 
     Only the format and sound chunks of an accepted WAV or AIFF entry are ever decoded: the reader
     gets a file rebuilt from them (CanonicalEntry), so no other chunk reaches JUCE.

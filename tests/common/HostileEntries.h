@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/OggStreams.h"
 #include "library/IrEntryHeader.h"
 #include "library/IrEntryReader.h"
 
@@ -13,7 +14,8 @@
 
 //==============================================================================
 /** Archive entries that once crashed, hung or stalled a host, each built from a valid entry of the
-    given audio: a WAV file (or a FLAC file) as the library stores them, changed in one way.
+    given audio: a WAV file (or a FLAC or Ogg Vorbis file) as the library stores them, changed in one
+    way.
 */
 namespace HostileEntries
 {
@@ -47,6 +49,34 @@ namespace HostileEntries
     inline juce::MemoryBlock oggOf (const juce::AudioBuffer<float>& audio)
     {
         return encodedAs<juce::OggVorbisAudioFormat> (audio, 16, 8);
+    }
+
+    /** The first channel of the audio alone. */
+    inline juce::AudioBuffer<float> mono (const juce::AudioBuffer<float>& audio)
+    {
+        juce::AudioBuffer<float> one (1, audio.getNumSamples());
+        one.copyFrom (0, 0, audio, 0, 0, audio.getNumSamples());
+        return one;
+    }
+
+    /** The first channel of the audio in both channels. */
+    inline juce::AudioBuffer<float> stereo (const juce::AudioBuffer<float>& audio)
+    {
+        juce::AudioBuffer<float> two (2, audio.getNumSamples());
+
+        for (int c = 0; c < 2; ++c)
+            two.copyFrom (c, 0, audio, 0, 0, audio.getNumSamples());
+
+        return two;
+    }
+
+    /** An Ogg Vorbis file of two streams one after the other, the first of the first audio at
+        48 kHz, the second of the second audio at its own rate: JUCE's reader takes its channel
+        count from the first and decodes the second. */
+    inline juce::MemoryBlock chainedOggOf (const juce::AudioBuffer<float>& first, const juce::AudioBuffer<float>& second,
+                                           double secondRate = 48000.0)
+    {
+        return OggStreams::chained (oggOf (first), OggStreams::vorbisFile (second, secondRate));
     }
 
     //==============================================================================
@@ -258,6 +288,30 @@ namespace HostileEntries
 
             { "valid Ogg Vorbis",
               [] (const Audio& a) { return oggOf (a); }, true, 0.02f },
+            { "valid stereo Ogg Vorbis",
+              [] (const Audio& a) { return oggOf (stereo (a)); }, true, 0.02f },
+
+            // JUCE's Ogg reader takes the channel count of the first logical stream and decodes
+            // the ones after it too: a mono stream after a stereo one is read past libvorbis's
+            // channel array, which took a host down. Any second stream is refused.
+            { "chained Ogg Vorbis, stereo then mono",
+              [] (const Audio& a) { return chainedOggOf (stereo (a), mono (a)); }, false },
+            { "chained Ogg Vorbis, mono then stereo",
+              [] (const Audio& a) { return chainedOggOf (mono (a), stereo (a)); }, false },
+            { "chained Ogg Vorbis, mono at 48 kHz then at 44.1 kHz",
+              [] (const Audio& a) { return chainedOggOf (mono (a), mono (a), 44100.0); }, false },
+            { "chained Ogg Vorbis, two mono streams alike",
+              [] (const Audio& a) { return chainedOggOf (mono (a), mono (a)); }, false },
+            { "multiplexed Ogg Vorbis, stereo and mono",
+              [] (const Audio& a) { return OggStreams::multiplexed (oggOf (stereo (a)), oggOf (mono (a))); }, false },
+
+            // A second stream inside the last page: libogg drops a page whose checksum fails and
+            // finds the pages inside it, and libvorbisfile's search for the last page and its
+            // seeks start from inside pages.
+            { "Ogg Vorbis hiding a mono stream in a page with a broken checksum",
+              [] (const Audio& a) { return OggStreams::withHiddenStream (oggOf (stereo (a)), oggOf (mono (a)), false); }, false },
+            { "Ogg Vorbis hiding a mono stream in a page",
+              [] (const Audio& a) { return OggStreams::withHiddenStream (oggOf (stereo (a)), oggOf (mono (a)), true); }, false },
 
             // JUCE's FLAC reader decodes a stream of unknown length whole to count it.
             { "FLAC without a sample count",

@@ -107,6 +107,50 @@ namespace
         }
     };
 
+    //==============================================================================
+    // Ogg Vorbis entries of a short tone, changed page by page; a changed page gets its checksum
+    // again unless the change is to the checksum.
+    using Pages = std::vector<juce::MemoryBlock>;
+
+    juce::MemoryBlock oggTone (int channels)
+    {
+        juce::AudioBuffer<float> audio (channels, 600);
+
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                audio.setSample (c, i, (float) (0.5 * std::exp (-i / 150.0) * std::sin (0.07 * (c + 1) * i)));
+
+        return HostileEntries::oggOf (audio);
+    }
+
+    juce::MemoryBlock oggPages (std::function<void (Pages&)> change)
+    {
+        auto pages = OggStreams::pagesOf (oggTone (1));
+        change (pages);
+        return OggStreams::joined (pages);
+    }
+
+    juce::uint32 serialOf (const Pages& pages)
+    {
+        return (juce::uint32) juce::ByteOrder::littleEndianInt (static_cast<const char*> (pages[0].getData()) + 14);
+    }
+
+    void changeByte (juce::MemoryBlock& page, size_t index, int value)
+    {
+        page[index] = (char) value;
+        page = OggStreams::withChecksum (page);
+    }
+
+    /** The page inserted after the headers, all pages numbered again. */
+    void insertAfterHeaders (Pages& pages, const juce::MemoryBlock& page)
+    {
+        pages.insert (pages.begin() + (std::ptrdiff_t) OggStreams::headerPageCount (pages), page);
+        pages = OggStreams::renumbered (std::move (pages));
+    }
+
+    juce::MemoryBlock packet (const char* bytes, size_t size) { return juce::MemoryBlock (bytes, size); }
+
+    //==============================================================================
     struct EntryCase
     {
         const char* name;
@@ -153,6 +197,35 @@ namespace
             { "RF64",                              [] { auto b = Wav().build(); std::memcpy (b.getData(), "RF64", 4); return b; }(), false },
             { "FLAC of 8 channels",                [] { Writer w; w.tag ("fLaC").zeros (1).zeros (2).out.writeByte (34); w.zeros (10); w.out.write ("\x0b\xb8\x0e\xf0", 4); w.zeros (20); return w.block(); }(), false },
             { "Ogg at 0 Hz",                       [] { Writer w; w.tag ("OggS").zeros (22).out.writeByte (1); w.zeros (1); w.out.writeByte (1); w.out.write ("vorbis", 6); w.zeros (4); w.out.writeByte (2); w.zeros (20); return w.block(); }(), false },
+            { "Ogg Vorbis mono",                   oggTone (1),                                                     true },
+            { "Ogg Vorbis stereo",                 oggTone (2),                                                     true },
+            { "Ogg cut inside its last page",      [] { auto b = oggTone (1); b.setSize (b.getSize() - 5); return b; }(), false },
+            { "Ogg cut inside its segment table",  juce::MemoryBlock (oggTone (1).getData(), 27),                    false },
+            { "Ogg with bytes after its last page", [] { auto b = oggTone (1); b.append ("\0\0\0\0", 4); return b; }(), false },
+            { "Ogg page with a broken checksum",   oggPages ([] (Pages& p) { p[1][22] = (char) (p[1][22] ^ 1); }),   false },
+            { "Ogg page of version 1",             oggPages ([] (Pages& p) { changeByte (p[1], 4, 1); }),            false },
+            { "Ogg page with an unknown flag",     oggPages ([] (Pages& p) { changeByte (p[1], 5, p[1][5] | 8); }),  false },
+            { "Ogg page out of sequence",          oggPages ([] (Pages& p) { changeByte (p[1], 18, p[1][18] + 1); }), false },
+            { "Ogg page of another serial number", oggPages ([] (Pages& p) { p.back() = OggStreams::withSerial (p.back(), serialOf (p) + 1); }), false },
+            { "Ogg without an end-of-stream page", oggPages ([] (Pages& p) { changeByte (p.back(), 5, p.back()[5] & ~4); }), false },
+            { "Ogg page claiming to continue a packet", oggPages ([] (Pages& p) { auto& q = p[OggStreams::headerPageCount (p)]; changeByte (q, 5, q[5] | 1); }), false },
+            { "Ogg beginning again under its own serial number",
+              oggPages ([] (Pages& p) { auto again = p; p.insert (p.end(), again.begin(), again.end()); p = OggStreams::renumbered (p); }), false },
+            { "Ogg page after the end of its stream, ending it again",
+              oggPages ([] (Pages& p) { p.push_back (OggStreams::pageOf (serialOf (p), 4, packet ("\0", 1))); p = OggStreams::renumbered (p); }), false },
+            { "Ogg page beginning its stream again among the audio",
+              oggPages ([] (Pages& p) { insertAfterHeaders (p, OggStreams::pageOf (serialOf (p), 2, packet ("\0", 1))); }), false },
+            { "Ogg with a second identification header, of one channel more",
+              oggPages ([] (Pages& p)
+              {
+                  juce::MemoryBlock identification (static_cast<const char*> (p[0].getData()) + 28, 30);
+                  identification[11] = 2;
+                  insertAfterHeaders (p, OggStreams::pageOf (serialOf (p), 0, identification));
+              }), false },
+            { "Ogg with a second comment header",
+              oggPages ([] (Pages& p) { insertAfterHeaders (p, OggStreams::pageOf (serialOf (p), 0, packet ("\x03vorbis\0\0\0\0\0\0\0\0\x01", 16))); }), false },
+            { "Ogg with a capture pattern inside a page",
+              oggPages ([] (Pages& p) { insertAfterHeaders (p, OggStreams::pageOf (serialOf (p), 0, packet ("\0OggS\0\0", 7))); }), false },
             { "not audio",                         juce::MemoryBlock ("this is not audio at all, in any format", 40), false },
             { "empty",                             {},                                                              false },
         };

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <dlfcn.h>
+#include <functional>
 #include <thread>
 
 namespace
@@ -23,6 +25,92 @@ namespace
         "bypass2", "cabinets2", "microphones2", "volume2", "pan2", "offset2", "lowcut2", "highcut2", "linkcut2",
         "phase2", "micAimX2", "micAimZ2", "micDegree2", "easySlider2", "swap2", "power"
     };
+
+    /** The hosted instance's parameter with the plug-in's ID. */
+    juce::AudioProcessorParameter& parameter (juce::AudioPluginInstance& instance, const char* id)
+    {
+        const auto index = std::find_if (std::begin (parameterOrder), std::end (parameterOrder),
+                                         [id] (const char* p) { return juce::String (p) == id; }) - std::begin (parameterOrder);
+        jassert (index < (std::ptrdiff_t) std::size (parameterOrder));
+        return *instance.getParameters()[(int) index];
+    }
+
+    //==============================================================================
+    /** Plays a tone through a prepared instance block after block on a thread of its own, as a
+        host's audio thread does, and keeps what a test waits for: whether anything was heard, how
+        many blocks in a row were silent since, and whether every sample was finite. */
+    class Playing
+    {
+    public:
+        explicit Playing (juce::AudioPluginInstance& p) : instance (p), thread ([this] { run(); }) {}
+        ~Playing() { stop(); }
+
+        void stop()
+        {
+            playing = false;
+
+            if (thread.joinable())
+                thread.join();
+        }
+
+        /** Lets the message loop run until the condition holds; false when it still does not hold
+            after the time-out. Message thread. */
+        static bool waitUntil (const std::function<bool()>& condition, juce::uint32 timeoutMs = 120000)
+        {
+            const auto deadline = juce::Time::getMillisecondCounter() + timeoutMs;
+
+            while (! condition())
+            {
+                if (juce::Time::getMillisecondCounter() > deadline)
+                    return false;
+
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            }
+
+            return true;
+        }
+
+        std::atomic<bool> heard { false }, allFinite { true };
+        std::atomic<int> silentBlocksInARow { 0 };
+
+    private:
+        void run()
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+
+            for (int block = 0; playing.load(); ++block)
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 256; ++i)
+                        buffer.setSample (c, i, 0.25f * std::sin (0.03f * (float) (block * 256 + i)));
+
+                instance.processBlock (buffer, midi);
+
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 256; ++i)
+                        if (! std::isfinite (buffer.getSample (c, i)))
+                            allFinite = false;
+
+                const auto level = buffer.getMagnitude (0, 256);
+
+                if (level > 1.0e-3f)
+                    heard = true;
+
+                silentBlocksInARow = level < 1.0e-6f ? silentBlocksInARow + 1 : 0;
+                std::this_thread::yield();
+            }
+        }
+
+        juce::AudioPluginInstance& instance;
+        std::atomic<bool> playing { true };
+        std::thread thread;
+
+        JUCE_DECLARE_NON_COPYABLE (Playing)
+    };
+
+    // A cabinet of the demo library that no shipped default names, an own archive, not DEFAULT.cab.
+    const juce::String chainedOggCabinet = "2x12 Soldino V30";
 
     class Vst3HostTest : public ::testing::Test
     {
@@ -51,6 +139,29 @@ namespace
                 ASSERT_TRUE (child.waitForProcessToFinish (300000)) << tool;
                 ASSERT_EQ (child.getExitCode(), 0u) << tool;
             }
+        }
+
+        /** Replaces the cabinet's archive in the impulse-response folder by one whose every entry is
+            a chained Ogg Vorbis file, stereo then mono. */
+        void writeChainedOggArchive (const juce::String& cabinet)
+        {
+            juce::ChildProcess child;
+            ASSERT_TRUE (child.start (juce::StringArray { TARNWICK_WRITE_CHAINED_OGG_ARCHIVE, folders.irFolder().getFullPathName(), cabinet }, 0));
+            ASSERT_TRUE (child.waitForProcessToFinish (300000));
+            ASSERT_EQ (child.getExitCode(), 0u);
+        }
+
+        /** With something heard from both slots, slot 2 is bypassed: the output falls silent only
+            once slot 1 holds nothing, and blocks go on running meanwhile. */
+        static void expectSlot1SilentWhilePlaying (juce::AudioPluginInstance& instance, Playing& playing)
+        {
+            ASSERT_TRUE (Playing::waitUntil ([&] { return playing.heard.load(); })) << "nothing was ever heard";
+
+            auto& bypass2 = parameter (instance, "bypass2");
+            bypass2.setValueNotifyingHost (1.0f);
+            EXPECT_TRUE (Playing::waitUntil ([&] { return playing.silentBlocksInARow.load() >= 200; }))
+                << "slot 1 is not silent (it plays the chained entry or keeps what it had)";
+            EXPECT_TRUE (playing.allFinite.load());
         }
 
         std::unique_ptr<juce::AudioPluginInstance> load (const juce::PluginDescription& description)
@@ -235,6 +346,73 @@ TEST_F (Vst3HostTest, EditorOpensAtItsFixedSizeAgainAndAgainWhileAudioRuns)
             << " became " << parameters[i]->getCurrentValueAsText();
 
     EXPECT_EQ (edits.take().joinIntoString (", "), "");
+    instance->releaseResources();
+}
+
+// A cabinet whose entries are Ogg Vorbis files of two logical streams, a stereo one followed by a
+// mono one, took a host down when loaded. Named by the state a host restores at start, it is
+// refused: its slot is silent and the instance goes on playing.
+TEST_F (Vst3HostTest, ChainedOggCabinetNamedByTheRestoredStateLeavesItsSlotSilent)
+{
+    installAsTheRunCommandDoes();
+    const auto types = findTypes();
+    ASSERT_EQ (types.size(), 1);
+
+    // The state is saved while the cabinet still holds the demo library's entries.
+    juce::MemoryBlock state;
+    {
+        auto before = load (*types[0]);
+        ASSERT_NE (before, nullptr);
+        auto& cabinets1 = parameter (*before, "cabinets1");
+        cabinets1.setValueNotifyingHost (cabinets1.getValueForText (chainedOggCabinet));
+        ASSERT_EQ (cabinets1.getCurrentValueAsText(), chainedOggCabinet);
+        before->getStateInformation (state);
+    }
+
+    writeChainedOggArchive (chainedOggCabinet);
+
+    auto instance = load (*types[0]);
+    ASSERT_NE (instance, nullptr);
+    instance->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (parameter (*instance, "cabinets1").getCurrentValueAsText(), chainedOggCabinet);
+
+    instance->setPlayConfigDetails (2, 2, 48000.0, 256);
+    instance->prepareToPlay (48000.0, 256);
+
+    {
+        Playing playing (*instance);
+        expectSlot1SilentWhilePlaying (*instance, playing);
+    }
+
+    instance->releaseResources();
+}
+
+// The same cabinet reached by automation: the host sets slot 1's cabinet parameter while blocks run.
+TEST_F (Vst3HostTest, ChainedOggCabinetReachedByAutomationLeavesItsSlotSilent)
+{
+    installAsTheRunCommandDoes();
+    writeChainedOggArchive (chainedOggCabinet);
+
+    const auto types = findTypes();
+    ASSERT_EQ (types.size(), 1);
+
+    auto instance = load (*types[0]);
+    ASSERT_NE (instance, nullptr);
+    ASSERT_NE (parameter (*instance, "cabinets1").getCurrentValueAsText(), chainedOggCabinet);
+    instance->setPlayConfigDetails (2, 2, 48000.0, 256);
+    instance->prepareToPlay (48000.0, 256);
+
+    {
+        Playing playing (*instance);
+        ASSERT_TRUE (Playing::waitUntil ([&] { return playing.heard.load(); })) << "the default preset is never heard";
+
+        auto& cabinets1 = parameter (*instance, "cabinets1");
+        cabinets1.setValueNotifyingHost (cabinets1.getValueForText (chainedOggCabinet));
+        EXPECT_EQ (cabinets1.getCurrentValueAsText(), chainedOggCabinet);
+
+        expectSlot1SilentWhilePlaying (*instance, playing);
+    }
+
     instance->releaseResources();
 }
 

@@ -1,8 +1,10 @@
 // Writes the fuzzers' seed corpus: small valid inputs of every kind, made by the system's own
 // writers (JUCE's audio writers, the archive writer, the processor's state and the preset store's
-// index), plus entries that carry the chunks a decoder must skip. Usage:
+// index), plus entries that carry the chunks a decoder must skip and Ogg Vorbis entries of two
+// logical streams (chained and multiplexed) that the entry check refuses. Usage:
 //     tarnwick_fuzz_seeds [seeds folder]      (default: tools/fuzz/seeds in the sources)
 #include "archive/IrArchiveWriter.h"
+#include "common/OggStreams.h"
 #include "common/TestFolders.h"
 #include "library/CabinetTables.h"
 #include "presets/PresetManager.h"
@@ -120,7 +122,10 @@ namespace
             && write (folder.getChildFile ("wav-metadata-chunks"), withChunks (encode (wav, mono, 16), metadataChunks()))
             && write (folder.getChildFile ("aiff-stereo-16"), encode (aiff, stereo, 16))
             && write (folder.getChildFile ("flac-mono-16"), encode (flac, mono, 16))
-            && write (folder.getChildFile ("ogg-mono"), encode (ogg, tone (1, 256), 16, 0));
+            && write (folder.getChildFile ("ogg-mono"), encode (ogg, tone (1, 256), 16, 0))
+            && write (folder.getChildFile ("ogg-chained-stereo-mono"), OggStreams::chained (encode (ogg, tone (2, 64), 16, 0), encode (ogg, tone (1, 64), 16, 0)))
+            && write (folder.getChildFile ("ogg-chained-mono-stereo"), OggStreams::chained (encode (ogg, tone (1, 64), 16, 0), encode (ogg, tone (2, 64), 16, 0)))
+            && write (folder.getChildFile ("ogg-multiplexed"), OggStreams::multiplexed (encode (ogg, tone (2, 64), 16, 0), encode (ogg, tone (1, 64), 16, 0)));
     }
 
     /** One library archive, the same bytes for both readers of archives. */
