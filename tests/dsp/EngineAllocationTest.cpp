@@ -115,7 +115,6 @@ TEST (EngineAllocation, PacedBlocksOnTwoAudioThreadsUnderAutomationNeverAllocate
         const auto blockDuration = std::chrono::microseconds (1000000 * blockSize / 48000);
         const auto start = std::chrono::steady_clock::now();
         std::atomic<int> nextBlock { 0 }, blockAllocations { 0 }, blockFrees { 0 }, changeAllocations { 0 }, changesRendered { 0 };
-        bool wasPending = false; // read and written only by the block whose turn it is
         std::atomic<bool> finished { false };
 
         auto audioThread = [&] (int parity)
@@ -146,17 +145,17 @@ TEST (EngineAllocation, PacedBlocksOnTwoAudioThreadsUnderAutomationNeverAllocate
                     pan->setValueNotifyingHost (value);
                 }
 
+                // Renders happen meanwhile, mostly while the blocks wait for their turn: a response
+                // that waits before a block and no longer after it is one the block took (the next
+                // render waits for JUCE's cross-fade to it, so none comes in between).
+                const auto pendingBefore = rig.engine().isImpulseResponsePending();
+
                 {
                     ScopedAllocationCount counting (blockAllocations, blockFrees);
                     processor.processBlock (block, midi);
                 }
 
-                // Renders happen meanwhile: the worker hands them over between blocks. The blocks
-                // take turns, so one look after every block, whichever thread ran it, sees each
-                // response that a block took.
-                const auto pending = rig.engine().isImpulseResponsePending();
-                changesRendered += (wasPending && ! pending) ? 1 : 0;
-                wasPending = pending;
+                changesRendered += (pendingBefore && ! rig.engine().isImpulseResponsePending()) ? 1 : 0;
 
                 nextBlock.store (b + 1);
             }
