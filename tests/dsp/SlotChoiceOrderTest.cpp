@@ -26,6 +26,21 @@ namespace
         });
     }
 
+    /** Lets every load go and waits for the panel, however the test ends. */
+    struct PanelGuard
+    {
+        const NumberedEntryReading& held;
+        std::thread& panel;
+
+        ~PanelGuard()
+        {
+            held.releaseAll();
+
+            if (panel.joinable())
+                panel.join();
+        }
+    };
+
     std::unique_ptr<Rig> playingRig()
     {
         auto rig = std::make_unique<Rig>();
@@ -49,6 +64,8 @@ TEST (SlotChoiceOrder, AChangeOwedWhileTheWorkerLoadsSurvivesAPanelLoad)
     setByHost (*rig->processor, "micAimX2", 5.0f);
 
     auto panel = panelLoad (*rig, 1, 0, 3, 0);
+    const PanelGuard guard { held, panel };
+    ASSERT_TRUE (held.waitForStarted (2));   // the panel's, while the worker still loads
     held.releaseAll();
     panel.join();
     rig->silentBlock();
@@ -70,6 +87,7 @@ TEST (SlotChoiceOrder, APanelLoadThatEndsLateDoesNotReplaceANewerChoice)
     ASSERT_TRUE (held.waitForStarted (1));   // load 0: the worker's
 
     auto panel = panelLoad (*rig, 1, 0, 2, 0);
+    const PanelGuard guard { held, panel };
     ASSERT_TRUE (held.waitForStarted (2));   // load 1: the panel's
 
     held.release (0);
