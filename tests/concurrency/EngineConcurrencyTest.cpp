@@ -11,6 +11,21 @@ namespace
     const juce::StringArray automatedIds { "volume1", "volume2", "pan1", "pan2", "bypass1", "mix", "lowcut1", "lowcut2",
                                            "highcut1", "highcut2", "phase2", "swap1", "easySlider1", "bass", "mid",
                                            "treble", "freq", "gain", "listen", "wowfx", "magic" };
+
+    /** A host thread's automation: random values of random engine parameters, one after another. */
+    void automateRandomly (PluginAudioProcessor& processor, unsigned int seed, int numChanges)
+    {
+        std::mt19937 random (seed);
+
+        for (int i = 0; i < numChanges; ++i)
+        {
+            auto* parameter = processor.valueTreeState.getParameter (automatedIds[(int) (random() % (unsigned) automatedIds.size())]);
+            parameter->setValueNotifyingHost ((float) (random() % 1001) / 1000.0f);
+
+            if (i % 8 == 0)
+                std::this_thread::yield();
+        }
+    }
 }
 
 TEST (EngineConcurrency, ChangesLoadsAndBlocksAtOnceEndWithTheNewestSettings)
@@ -52,17 +67,7 @@ TEST (EngineConcurrency, ChangesLoadsAndBlocksAtOnceEndWithTheNewestSettings)
     // Two host threads automating engine parameters.
     auto automation = [&] (unsigned int seed)
     {
-        std::mt19937 random (seed);
-
-        for (int i = 0; i < 300; ++i)
-        {
-            auto* parameter = processor.valueTreeState.getParameter (automatedIds[(int) (random() % (unsigned) automatedIds.size())]);
-            parameter->setValueNotifyingHost ((float) (random() % 1001) / 1000.0f);
-
-            if (i % 8 == 0)
-                std::this_thread::yield();
-        }
-
+        automateRandomly (processor, seed, 300);
         --othersRunning;
     };
 
@@ -205,17 +210,7 @@ TEST (EngineConcurrency, OfflineBlocksBesideHostChangesAndPanelLoads)
 
     std::thread host ([&]
     {
-        std::mt19937 random (31);
-
-        for (int i = 0; i < 200; ++i)
-        {
-            auto* parameter = processor.valueTreeState.getParameter (automatedIds[(int) (random() % (unsigned) automatedIds.size())]);
-            parameter->setValueNotifyingHost ((float) (random() % 1001) / 1000.0f);
-
-            if (i % 8 == 0)
-                std::this_thread::yield();
-        }
-
+        automateRandomly (processor, 31u, 200);
         --othersRunning;
     });
 

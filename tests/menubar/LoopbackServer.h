@@ -82,22 +82,7 @@ public:
     /** Waits until at least count requests have arrived in all; false when the wait runs out. */
     bool waitForRequests (int count, int timeoutMs = 10000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        for (;;)
-        {
-            {
-                const juce::ScopedLock sl (lock);
-
-                if (numRequests >= count)
-                    return true;
-            }
-
-            const auto now = juce::Time::getMillisecondCounter();
-
-            if (now >= end || ! anotherRequest.wait ((int) (end - now)))
-                return false;
-        }
+        return waitForCount (numRequests, anotherRequest, count, timeoutMs);
     }
 
     /** Waits until at least count answers have ended, sent in full or cut short by the client;
@@ -105,22 +90,7 @@ public:
     */
     bool waitForAnswersToEnd (int count, int timeoutMs = 10000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        for (;;)
-        {
-            {
-                const juce::ScopedLock sl (lock);
-
-                if (numAnswersEnded >= count)
-                    return true;
-            }
-
-            const auto now = juce::Time::getMillisecondCounter();
-
-            if (now >= end || ! answerEnded.wait ((int) (end - now)))
-                return false;
-        }
+        return waitForCount (numAnswersEnded, answerEnded, count, timeoutMs);
     }
 
     /** How many answers went out to their last byte. */
@@ -141,6 +111,27 @@ public:
     }
 
 private:
+    /** Waits until the counter, guarded by the lock and signalled by the event, reaches count. */
+    bool waitForCount (const int& counter, juce::WaitableEvent& signalled, int count, int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        for (;;)
+        {
+            {
+                const juce::ScopedLock sl (lock);
+
+                if (counter >= count)
+                    return true;
+            }
+
+            const auto now = juce::Time::getMillisecondCounter();
+
+            if (now >= end || ! signalled.wait ((int) (end - now)))
+                return false;
+        }
+    }
+
     void run() override
     {
         while (! threadShouldExit())
