@@ -1,6 +1,8 @@
 #include "dsp/EngineWorker.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 struct EngineWorker::BoundedJob
 {
@@ -146,15 +148,26 @@ std::shared_ptr<EngineWorker::BoundedJob> EngineWorker::launchBounded (std::func
     }
 
     // The thread holds the job, so the job lives until its work returns, whoever stopped waiting.
-    const auto launched = juce::Thread::launch ([job]
+    // A plain detached thread: juce::Thread::launch's thread can delete itself, lock and all,
+    // while the launching thread still holds that lock, when the work ends at once.
+    try
     {
-        job->work();
-        job->work = nullptr;
-        job->finished.store (true);
-        job->ended.signal();
-    });
+        std::thread ([job]
+                     {
+                         juce::Thread::setCurrentThreadName ("Tarnwick entry reading");
+                         job->work();
+                         job->work = nullptr;
+                         job->finished.store (true);
+                         job->ended.signal();
+                     })
+            .detach();
+    }
+    catch (const std::system_error&)
+    {
+        return nullptr;
+    }
 
-    return launched ? job : nullptr;
+    return job;
 }
 
 bool EngineWorker::awaitBounded (const std::shared_ptr<BoundedJob>& job, int timeLimitMs)
