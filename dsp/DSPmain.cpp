@@ -86,7 +86,7 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
 
     exportGain.setGainLinear (0.0f);
     exportGain.setRampDurationSeconds (0.0);
-    exportGain.prepare ({ settings.sampleRate, maximumBlockSize, 1 });
+    exportGain.prepare ({ settings.sampleRate, 512, 1 });
 
     for (const auto* id : engineParameterIds())
         valueTreeState.addParameterListener (id, this);
@@ -177,7 +177,6 @@ void DSPmain::applyEffectModeRule()
 void DSPmain::applyPreparation (const juce::dsp::ProcessSpec& spec)
 {
     settings.sampleRate = spec.sampleRate;
-    maximumBlockSize = spec.maximumBlockSize;
     numChannels = spec.numChannels;
 
     for (int i = 0; i < numEngineParameters; ++i)

@@ -325,7 +325,7 @@ private:
     juce::CriticalSection engineLock;
 
     RenderSettings settings;
-    juce::uint32 maximumBlockSize = 512, numChannels = 1;
+    juce::uint32 numChannels = 1;
 
     // Set by the first prepare; until then the mapped values are the initial ones.
     bool preparedOnce = false;

@@ -138,7 +138,6 @@ std::shared_ptr<EngineWorker::BoundedJob> EngineWorker::launchBounded (std::func
 {
     auto job = std::make_shared<BoundedJob>();
     job->work = std::move (work);
-    job->ended.reset();
 
     {
         const juce::ScopedLock sl (boundedJobsLock);

@@ -22,10 +22,7 @@ ResponseHandOver::ResponseHandOver (Bits immediate, std::function<void()> wake)
     for (auto* buffer : { &work, &pendingIR, &lastPublishedIR })
         buffer->setSize (2, ResponseRender::irLength);
 
-    const auto headSize = convolutionPartitionFor (preparedBlockSize.load()).headSizeInSamples;
-    convolution = std::make_unique<juce::dsp::Convolution> (juce::dsp::Convolution::NonUniform { headSize }, loaderQueue);
-    convolutionHeadSize = headSize;
-
+    useConvolutionFor (preparedBlockSize.load());
     flusher = std::make_unique<juce::dsp::Convolution> (loaderQueue);
 }
 
@@ -135,16 +132,20 @@ void ResponseHandOver::takeEverythingLoadedSoFar()
     flusher->prepare ({ 44100.0, 1, 1 });
 }
 
+void ResponseHandOver::useConvolutionFor (int maximumBlockSize)
+{
+    const auto headSize = convolutionPartitionFor (maximumBlockSize).headSizeInSamples;
+
+    if (convolution != nullptr && headSize == convolutionHeadSize)
+        return;
+
+    convolution = std::make_unique<juce::dsp::Convolution> (juce::dsp::Convolution::NonUniform { headSize }, loaderQueue);
+    convolutionHeadSize = headSize;
+}
+
 void ResponseHandOver::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    // A new partitioning needs a new convolution.
-    const auto headSize = convolutionPartitionFor ((int) spec.maximumBlockSize).headSizeInSamples;
-
-    if (headSize != convolutionHeadSize)
-    {
-        convolution = std::make_unique<juce::dsp::Convolution> (juce::dsp::Convolution::NonUniform { headSize }, loaderQueue);
-        convolutionHeadSize = headSize;
-    }
+    useConvolutionFor ((int) spec.maximumBlockSize);
 
     {
         const juce::SpinLock::ScopedLockType sl (pendingIRLock);
@@ -173,6 +174,12 @@ void ResponseHandOver::prepare (const juce::dsp::ProcessSpec& spec)
 }
 
 //==============================================================================
+void ResponseHandOver::closeGate() noexcept
+{
+    gateOpen.store (false);
+    samplesSinceHandOver.store (0, std::memory_order_relaxed);
+}
+
 void ResponseHandOver::stepGate (int numSamples) noexcept
 {
     const auto since = samplesSinceHandOver.load (std::memory_order_relaxed) + numSamples;
@@ -221,8 +228,7 @@ void ResponseHandOver::handOverOffline()
 
     loadInto (*convolution, std::move (response));
     takeEverythingLoadedSoFar();
-    gateOpen.store (false);
-    samplesSinceHandOver.store (0);
+    closeGate();
 }
 
 void ResponseHandOver::process (juce::AudioBuffer<float>& buffer)
@@ -242,8 +248,7 @@ void ResponseHandOver::process (juce::AudioBuffer<float>& buffer)
                 loadInto (*convolution, std::move (pendingIR));
                 newIRPending = false;
                 convolutionHasResponse.store (true, std::memory_order_relaxed);
-                gateOpen.store (false);
-                samplesSinceHandOver.store (0, std::memory_order_relaxed);
+                closeGate();
             }
 
             pendingIRLock.exit();

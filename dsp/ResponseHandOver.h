@@ -102,9 +102,9 @@ public:
     bool isPending();
 
     //==============================================================================
-    /** Prepares the convolution for the spec with the last published response in place, so that
-        the first block plays it in full; nothing waits any more and the gate is open. Thread that
-        prepares, holding the engine. */
+    /** Prepares the convolution for the playback settings with the last published response in
+        place, so that the first block plays it in full; nothing waits any more and the gate is
+        open. Thread that prepares, holding the engine. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Steps the gate for an offline block of this many samples; true when a response may be
@@ -126,6 +126,10 @@ public:
 private:
     void loadInto (juce::dsp::Convolution&, juce::AudioBuffer<float>&& response) const;
     void stepGate (int numSamples) noexcept;
+    /** A new convolution when the block size asks for another partitioning than the one in use. */
+    void useConvolutionFor (int maximumBlockSize);
+    /** After a hand-over: closed until JUCE's cross-fade to it has had time to run. */
+    void closeGate() noexcept;
     void takeEverythingLoadedSoFar();
 
     const Bits immediateBits;

@@ -49,12 +49,8 @@ TEST (EngineConcurrency, ChangesLoadsAndBlocksAtOnceEndWithTheNewestSettings)
         for (int b = 0; b < 600 || (othersRunning.load() > 0 && b < 100000); ++b)
         {
             const auto size = (b / 50) % 2 == 0 ? 256 : 200;
-
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < size; ++i)
-                    block.setSample (channel, i, random.nextFloat() * 0.2f - 0.1f);
-
             juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), 2, size);
+            fillWithNoise (view, random, 0.1f);
             processor.processBlock (view, midi);
 
             if (! allFinite (view))
@@ -197,9 +193,7 @@ TEST (EngineConcurrency, OfflineBlocksBesideHostChangesAndPanelLoads)
 
         for (int b = 0; b < 300 || (othersRunning.load() > 0 && b < 20000); ++b)
         {
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < 256; ++i)
-                    block.setSample (channel, i, random.nextFloat() * 0.2f - 0.1f);
+            fillWithNoise (block, random, 0.1f);
 
             processor.processBlock (block, midi);
 

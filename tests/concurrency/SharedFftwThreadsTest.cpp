@@ -121,9 +121,7 @@ namespace
 
             while (playing.load())
             {
-                for (int channel = 0; channel < 2; ++channel)
-                    for (int i = 0; i < block.getNumSamples(); ++i)
-                        block.setSample (channel, i, random.nextFloat() * 0.2f - 0.1f);
+                fillWithNoise (block, random, 0.1f);
 
                 processor.processBlock (block, midi);
 

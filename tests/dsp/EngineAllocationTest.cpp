@@ -133,10 +133,7 @@ TEST (EngineAllocation, PacedBlocksOnTwoAudioThreadsUnderAutomationNeverAllocate
                 const auto last = blockSize == 256 && b == numBlocks - 1;
                 const auto size = last ? blockSize : sizes[(size_t) b % std::size (sizes)];
                 juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, size);
-
-                for (int channel = 0; channel < 2; ++channel)
-                    for (int i = 0; i < size; ++i)
-                        block.setSample (channel, i, random.nextFloat() * 0.2f - 0.1f);
+                fillWithNoise (block, random, 0.1f);
 
                 const auto value = pan->convertTo0to1 (last ? lastPan : -(float) (b % 51));
 

@@ -464,10 +464,7 @@ TEST (EngineHandOver, BlocksOfAnySizeSoundLikeBlocksOfThePreparedSize)
         constexpr int total = 24000;
         juce::AudioBuffer<float> input (2, total);
         juce::Random random (7);
-
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < total; ++i)
-                input.setSample (channel, i, random.nextFloat() * 0.5f - 0.25f);
+        fillWithNoise (input, random, 0.25f);
 
         const auto play = [&input] (Rig& rig, const std::vector<int>& sizes)
         {

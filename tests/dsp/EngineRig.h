@@ -192,6 +192,14 @@ namespace EngineRig
         return worst;
     }
 
+    /** Fills every channel of the buffer, one after the other, with white noise of the amplitude. */
+    inline void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude)
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (channel, i, random.nextFloat() * (2.0f * amplitude) - amplitude);
+    }
+
     inline bool allFinite (const juce::AudioBuffer<float>& buffer)
     {
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)

@@ -39,10 +39,7 @@ namespace
                 automation.apply (processor, nextStep++);
 
             juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), 2, count);
-
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < count; ++i)
-                    view.setSample (channel, i, random.nextFloat() - 0.5f);
+            fillWithNoise (view, random, 0.5f);
 
             processor.processBlock (view, midi);
 
