@@ -98,34 +98,6 @@ void showUpdateNotice (const juce::String& code)
 }
 
 //==============================================================================
-bool UpdateCheck::Cancellation::setAbort (std::function<void()> abort)
-{
-    const juce::ScopedLock sl (lock);
-
-    if (cancelled.load())
-        return false;
-
-    abortInFlight = std::move (abort);
-    return true;
-}
-
-void UpdateCheck::Cancellation::clearAbort()
-{
-    const juce::ScopedLock sl (lock);
-    abortInFlight = nullptr;
-}
-
-void UpdateCheck::Cancellation::cancel()
-{
-    // Under the lock, so that the request cannot take its abort away (and end what it aborts)
-    // while it runs.
-    const juce::ScopedLock sl (lock);
-    cancelled = true;
-
-    if (abortInFlight != nullptr)
-        abortInFlight();
-}
-
 bool UpdateCheck::askService (const juce::URL& service, const juce::String& code, Cancellation& cancellation)
 {
     if (cancellation.isCancelled())

@@ -75,24 +75,11 @@ public:
     public:
         bool isCancelled() const noexcept { return cancelled.load(); }
 
-        /** Puts in place a way to tell the request now in flight at once that it is cancelled.
-            The abort runs on the cancelling thread (the message thread, when a check is deleted)
-            under a lock, so it must return at once: it may set a flag or wake the request, never
-            wait for it nor end a network stream (whose cancel waits for the transfer's name
-            lookup). Returns false, and puts nothing in place, when already cancelled: the request
-            must not start then.
-        */
-        bool setAbort (std::function<void()> abort);
-
-        /** Takes the abort away again; once this returns, cancelling no longer touches the request. */
-        void clearAbort();
-
-        /** Marks the request cancelled and runs the abort in place, if any. */
-        void cancel();
+        /** Marks the request cancelled. It touches nothing of the request: ending a network stream
+            from outside waits for the transfer's name lookup. */
+        void cancel() noexcept { cancelled.store (true); }
 
     private:
-        juce::CriticalSection lock;
-        std::function<void()> abortInFlight;
         std::atomic<bool> cancelled { false };
     };
 

@@ -255,7 +255,7 @@ namespace
     struct HeldRequest
     {
         juce::WaitableEvent started, released, returned;
-        std::atomic<bool> aborted { false };
+        std::atomic<bool> toldCancelled { false };
         std::atomic<int> calls { 0 };
 
         static kestrine::UpdateCheck::Request make (std::shared_ptr<HeldRequest> held)
@@ -263,10 +263,9 @@ namespace
             return [held] (const juce::URL&, const juce::String&, kestrine::UpdateCheck::Cancellation& cancellation)
             {
                 ++held->calls;
-                cancellation.setAbort ([held] { held->aborted = true; });
                 held->started.signal();
                 held->released.wait (30000);
-                cancellation.clearAbort();
+                held->toldCancelled = cancellation.isCancelled();
                 held->returned.signal();
                 return true;
             };
@@ -287,10 +286,10 @@ TEST (UpdateCheckTest, ClosingDoesNotWaitForTheRequestInFlight)
 
     // The check is gone while its request still waits: closing did not wait for it, but told it.
     EXPECT_FALSE (held->returned.wait (0));
-    EXPECT_TRUE (held->aborted.load());
 
     held->released.signal();
     ASSERT_TRUE (held->returned.wait (10000));
+    EXPECT_TRUE (held->toldCancelled.load());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (*answers, 0);
 }
@@ -307,7 +306,7 @@ TEST (UpdateCheckTest, AnAnswerReachesACheckThatStillExists)
     dispatchUntil ([&answers] { return answers != 0; });
     EXPECT_EQ (answers, 1);
     EXPECT_TRUE (check.hasFinished());
-    EXPECT_FALSE (held->aborted.load());
+    EXPECT_FALSE (held->toldCancelled.load());
 }
 
 TEST (UpdateCheckTest, TheBuiltInAddressIsNotAsked)
