@@ -2,46 +2,36 @@
 // with the checksum of every page set right: a mutation almost never leaves a page's checksum
 // matching, and the check refuses any page whose checksum fails, so without this the rest of the
 // page walk, and JUCE's reader behind it, would hardly be reached.
+#include "common/OggStreams.h"
 #include "library/IrEntryReader.h"
-
-#include <ogg/ogg.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace
 {
-    // The checksums of the whole pages that follow one another from the first byte, as libogg
-    // computes them. False when the bytes begin with no whole page.
+    // The whole pages that follow one another from the first byte with their checksums set as
+    // libogg sets them, and whatever follows them as it was. False when the bytes begin with no
+    // whole page.
     bool setOggChecksums (juce::MemoryBlock& bytes)
     {
-        auto* d = static_cast<unsigned char*> (bytes.getData());
-        const auto size = bytes.getSize();
-        bool any = false;
+        const auto pages = OggStreams::pagesOf (bytes);
 
-        for (size_t pos = 0; pos + 27 <= size && std::memcmp (d + pos, "OggS", 4) == 0;)
+        if (pages.empty())
+            return false;
+
+        juce::MemoryBlock withChecksums;
+        size_t pageBytes = 0;
+
+        for (const auto& page : pages)
         {
-            const size_t header = 27 + (size_t) d[pos + 26];
-
-            if (header > size - pos)
-                break;
-
-            size_t body = 0;
-
-            for (size_t i = 27; i < header; ++i)
-                body += d[pos + i];
-
-            if (body > size - pos - header)
-                break;
-
-            ogg_page page { d + pos, (long) header, d + pos + header, (long) body };
-            ogg_page_checksum_set (&page);
-            any = true;
-            pos += header + body;
+            withChecksums.append (OggStreams::withChecksum (page).getData(), page.getSize());
+            pageBytes += page.getSize();
         }
 
-        return any;
+        withChecksums.append (static_cast<const char*> (bytes.getData()) + pageBytes, bytes.getSize() - pageBytes);
+        bytes = std::move (withChecksums);
+        return true;
     }
 }
 
