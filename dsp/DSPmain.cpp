@@ -169,6 +169,12 @@ void DSPmain::mapParameter (int index)
     }
 }
 
+void DSPmain::mapAllParameters()
+{
+    for (int i = 0; i < numEngineParameters; ++i)
+        mapParameter (i);
+}
+
 void DSPmain::applyEffectModeRule()
 {
     settings.effectMode = EngineCurves::effectMode (numChannels, readSwitch (wowfx), readSwitch (magic));
@@ -178,9 +184,7 @@ void DSPmain::applyPreparation (const juce::dsp::ProcessSpec& spec)
 {
     settings.sampleRate = spec.sampleRate;
     numChannels = spec.numChannels;
-
-    for (int i = 0; i < numEngineParameters; ++i)
-        mapParameter (i);
+    mapAllParameters();
 
     // The filters start again from rest, as a fresh engine's do.
     renderer.reset();
@@ -659,8 +663,7 @@ bool DSPmain::copyExportImpulseResponse (juce::AudioBuffer<float>& destination)
     mapOwedParameters();
 
     if (! preparedOnce)
-        for (int i = 0; i < numEngineParameters; ++i)
-            mapParameter (i);
+        mapAllParameters();
 
     if (renderIsOwed())
         renderLocked();

@@ -251,6 +251,7 @@ private:
     //==============================================================================
     // Everything below runs with engineLock held.
     void mapParameter (int index);
+    void mapAllParameters();
     void applyEffectModeRule();
     void applyPreparation (const juce::dsp::ProcessSpec& spec);
     void applyOwedChanges (juce::uint32 owed);
