@@ -8,30 +8,14 @@ namespace
     // Beyond the loads' time limits, what an offline block waits for the worker's other work.
     constexpr int offlineWaitMarginMs = 5000;
 
+    // An offline block may find a pass in flight that waits for both slots' loads, each up to the
+    // time limit, and then waits for its own pass, which may do the same.
+    constexpr int offlineWaitLoadLimits = 4;
+
     // A load that passed its time limit is tried again after this delay, doubled with every try up
     // to the longest.
     constexpr int firstLoadAgainDelayMs = 250, longestLoadAgainDelayMs = 30000;
 }
-
-struct DSPmain::EntryRead
-{
-    IrEntryReader::Location location;
-
-    // What the job writes; shared with it, since it may outlive the engine.
-    struct Outcome
-    {
-        IrEntryReader::Result result = IrEntryReader::Result::unavailable;
-        juce::AudioBuffer<float> audio;
-    };
-
-    std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
-    std::shared_ptr<EngineWorker::BoundedJob> job;
-
-    bool reads (const IrEntryReader::Location& other) const
-    {
-        return location.archive == other.archive && location.entryIndex == other.entryIndex;
-    }
-};
 
 //==============================================================================
 const std::array<const char*, DSPmain::numEngineParameters>& DSPmain::engineParameterIds()
@@ -267,12 +251,7 @@ void DSPmain::askForSlotsOnce() noexcept
 {
     // The worker loads the slots; the first block asks for them.
     if (! blockAskedForSlots.load() && ! blockAskedForSlots.exchange (true))
-    {
-        for (auto& wanted : slotWanted)
-            wanted.store (true);
-
         handOver.markOwed (slotChoiceBits);
-    }
 }
 
 void DSPmain::processBlock (juce::AudioBuffer<float>& buffer)
@@ -288,9 +267,9 @@ void DSPmain::catchUpBeforeOfflineBlock (int numSamples)
 
     const auto mayHandOver = handOver.beginOfflineBlock (numSamples);
 
-    // The worker loads what the parameters name now (it renders nothing on its own offline): a
-    // pass may load both slots, each up to the time limit.
-    worker.waitForIdle (2 * loadTimeLimitMs.load() + offlineWaitMarginMs);
+    // The worker loads what the parameters name now (it renders nothing on its own offline),
+    // waiting for each read up to its time limit since a pass is waited for.
+    worker.waitForIdle (offlineWaitLoadLimits * loadTimeLimitMs.load() + offlineWaitMarginMs);
 
     if (mayHandOver)
     {
@@ -311,18 +290,43 @@ void DSPmain::catchUpBeforeOfflineBlock (int numSamples)
 void DSPmain::doOwedWork()
 {
     handOver.passStarting();
-    const auto owed = handOver.takeOwed() | takeLoadsDueAgain();
+    const auto owed = handOver.takeOwed() | takeLoadsDueAgain() | slotsAwaitingReads.exchange (0);
 
-    // A slot follows its parameters from the first block that asked for it on, whenever they
-    // change. A slot panel's load stays until then.
+    // The slots follow their parameters from the first block on, whenever they change; before it
+    // nothing plays, and a slot panel's load stays until then.
+    //
+    // Playing in real time, nobody waits for the pass: it leaves a read running and goes on with
+    // everything else, and the read's end asks for the next pass. A pass that is waited for (an
+    // offline block, the tests) waits for its reads up to their time limits.
+    const auto wait = worker.isWaitedFor() ? EntryReads::Wait::toDeadline : EntryReads::Wait::no;
+
     for (int slot = 1; slot <= 2; ++slot)
-        if ((owed & slotChoiceBit (slot)) != 0 && slotWanted[slot - 1].load())
-            syncSlotWithParameters (slot);
+        if ((owed & slotChoiceBit (slot)) != 0 && blockAskedForSlots.load())
+            syncSlotWithParameters (slot, wait);
+
+    if (reads.holdsFinished())
+        forgetUnwantedReads();
 
     engineLock.enter();
     applyOwedChanges (owed);
     renderIfDue();
     releaseEngine();
+}
+
+void DSPmain::forgetUnwantedReads()
+{
+    std::vector<IrEntryReader::Location> wanted;
+    const auto reader = entryReader();
+
+    for (int slot = 1; slot <= 2; ++slot)
+    {
+        const auto entry = slotLoader->wantedEntry (slot);
+
+        if (const auto location = reader.locate (entry.cabinet, entry.microphone, entry.position))
+            wanted.push_back (*location);
+    }
+
+    reads.forgetFinishedExcept (wanted);
 }
 
 bool DSPmain::waitForIdle (int timeoutMs)
@@ -337,7 +341,7 @@ bool DSPmain::hasWorkOwed()
 }
 
 //==============================================================================
-bool DSPmain::syncSlotWithParameters (int slot)
+bool DSPmain::syncSlotWithParameters (int slot, EntryReads::Wait wait)
 {
     jassert (! AudioBlockScope::isActive());
     const auto seen = slotChoiceEvents[slot - 1].load();
@@ -356,30 +360,48 @@ bool DSPmain::syncSlotWithParameters (int slot)
     // Reading and decoding the entry happens outside the lock.
     juce::AudioBuffer<float> decoded;
     const auto location = entryReader().locate (wanted.cabinet, wanted.microphone, wanted.position);
-    const auto result = location.has_value() ? readEntry (*location, decoded)
-                                             : std::optional<IrEntryReader::Result> (IrEntryReader::Result::unavailable);
+    std::optional<IrEntryReader::Result> result;
+
+    if (location.has_value())
+    {
+        const auto outcome = readEntry (*location, wait, decoded);
+
+        // A read that goes on asks for another pass when it ends, and so does the end of any read
+        // when too many ran for this one to start; every pass until then looks at the slot again,
+        // and one that is waited for waits for its read. A read that found no thread at all is
+        // tried again after a while.
+        if (outcome.status != EntryReads::Status::finished)
+        {
+            slotsAwaitingReads.fetch_or (slotChoiceBit (slot));
+
+            if (outcome.status == EntryReads::Status::notStarted)
+                tryAgainLater (slot);
+
+            return false;
+        }
+
+        result = outcome.result;
+    }
 
     const juce::ScopedLock sl (engineLock);
-
-    if (! result.has_value())
-    {
-        tryAgainLater (slot);
-        return false;
-    }
 
     // When the parameters moved on meanwhile, the change that moved them has asked for another
     // pass; a slot panel's load that began meanwhile decides what the slot holds.
     if (slotChoiceEvents[slot - 1].load() != seen || slotContents[slot - 1].holds (wanted))
         return false;
 
-    commitSlot (slot, wanted, location.has_value() ? result : std::nullopt, decoded);
+    commitSlot (slot, wanted, result, decoded);
+
+    if (location.has_value())
+        reads.forget (*location);
+
     stopTryingAgain (slot);
     return true;
 }
 
 void DSPmain::loadSlot (int slot)
 {
-    syncSlotWithParameters (slot);
+    syncSlotWithParameters (slot, EntryReads::Wait::toDeadline);
 
     engineLock.enter();
     mapOwedParameters();
@@ -399,8 +421,12 @@ void DSPmain::loadIR (int cabinetIndex, int microphoneIndex, const juce::String&
     if (! location)
         return;
 
-    slotWanted[slot - 1].store (true);
     const auto ticket = ++slotChoiceEvents[slot - 1];
+
+    // This load outdates a load of the worker's that is under way, whichever way it ends: the
+    // worker then checks the slot against its parameters again, which are what plays (a panel
+    // that lags them loads what it still shows).
+    const juce::ScopeGuard checkAgainstParameters { [this, slot] { handOver.markOwed (slotChoiceBit (slot)); } };
 
     engineLock.enter();
     mapOwedParameters();
@@ -418,20 +444,18 @@ void DSPmain::loadIR (int cabinetIndex, int microphoneIndex, const juce::String&
     engineLock.exit();
 
     juce::AudioBuffer<float> decoded;
-    const auto result = readEntry (*location, decoded);
+    const auto outcome = readEntry (*location, EntryReads::Wait::toDeadline, decoded);
 
     engineLock.enter();
     mapOwedParameters();
 
-    if (! result.has_value())
+    // Otherwise the read goes on or could not start (the worker takes it up), or the slot's
+    // parameters changed or another load began while it was read: the later one decides what the
+    // slot holds.
+    if (outcome.status == EntryReads::Status::finished && slotChoiceEvents[slot - 1].load() == ticket)
     {
-        tryAgainLater (slot);
-    }
-    else if (slotChoiceEvents[slot - 1].load() == ticket)
-    {
-        // Otherwise the slot's parameters changed or another load began while it was read: the
-        // later one decides what the slot holds.
-        commitSlot (slot, entry, result, decoded);
+        commitSlot (slot, entry, outcome.result, decoded);
+        reads.forget (*location);
         stopTryingAgain (slot);
         renderLocked();
     }
@@ -448,50 +472,16 @@ void DSPmain::renderIR()
 }
 
 //==============================================================================
-std::optional<IrEntryReader::Result> DSPmain::readEntry (const IrEntryReader::Location& location, juce::AudioBuffer<float>& decoded)
+EntryReads::Outcome DSPmain::readEntry (const IrEntryReader::Location& location, EntryReads::Wait wait, juce::AudioBuffer<float>& decoded)
 {
-    std::shared_ptr<EntryRead> read;
+    EntryReading reading;
 
     {
-        // A reading of this entry that passed its limit before goes on being waited for.
-        const juce::ScopedLock sl (lateReadLock);
-
-        if (lateRead != nullptr && lateRead->reads (location))
-            read = std::exchange (lateRead, nullptr);
+        const juce::ScopedLock sl (entryReadingLock);
+        reading = entryReading;
     }
 
-    if (read == nullptr)
-    {
-        EntryReading reading;
-
-        {
-            const juce::ScopedLock sl (entryReadingLock);
-            reading = entryReading;
-        }
-
-        // The job owns its reading, the location and what it decodes, so that a job left behind by
-        // the time limit or by the engine's destruction touches nothing of the engine or the
-        // catalogue.
-        read = std::make_shared<EntryRead>();
-        read->location = location;
-        read->job = worker.launchBounded ([outcome = read->outcome, reading, location]
-                                          {
-                                              outcome->result = reading (location, outcome->audio, irLength);
-                                          });
-
-        if (read->job == nullptr)
-            return std::nullopt;
-    }
-
-    if (! worker.awaitBounded (read->job, loadTimeLimitMs.load()))
-    {
-        const juce::ScopedLock sl (lateReadLock);
-        lateRead = read;
-        return std::nullopt;
-    }
-
-    std::swap (decoded, read->outcome->audio);
-    return read->outcome->result;
+    return reads.read (location, reading, loadTimeLimitMs.load(), wait, decoded);
 }
 
 void DSPmain::tryAgainLater (int slot)
@@ -652,7 +642,7 @@ bool DSPmain::copyExportImpulseResponse (juce::AudioBuffer<float>& destination)
     // The entries the parameters name, even before any block asked for them or while the worker
     // has not got to a change yet; a slot that already holds its entry costs a look under the lock.
     for (int slot = 1; slot <= 2; ++slot)
-        syncSlotWithParameters (slot);
+        syncSlotWithParameters (slot, EntryReads::Wait::toDeadline);
 
     engineLock.enter();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/EngineWorker.h"
+#include "dsp/EntryReads.h"
 #include "dsp/ResponseHandOver.h"
 #include "dsp/ResponseRender.h"
 #include "dsp/SlotLoader.h"
@@ -24,17 +25,18 @@ class CiphManager;
 
     What a slot plays follows its parameters
     ----------------------------------------
-    The first audio block asks for both slots; from then on (or from a slot panel's first load) the
-    engine loads the entry that a slot's cabinet, microphone and position parameters name
+    The first audio block asks for both slots; from then on the engine loads the entry that a slot's cabinet, microphone and position parameters name
     (SlotLoader, substitutes for what is not installed included) whenever they change, whoever
     changed them: the editor, host automation or a restored state; the entry sits behind the slot's
     offset, which follows its parameter too. Changes of a slot's choice and slot panels' loads are
     counted as they come, and a load puts its entry in only when nothing came after it began: the
     last of them decides what the slot holds, so after a change of the parameters, whatever order
     the loads finish in, the slot ends holding the entry they name (and a panel, which loads what it
-    shows, follows the parameters too). An entry that cannot be read or decoded leaves its slot silent; the
-    other slot is still heard. A load that passes its time limit (a slow or waking disk) leaves the
-    slot with what it held and is tried again later, waiting longer each time.
+    shows, follows the parameters too); after a slot panel's load, whatever it did, the worker checks
+    the slot against its parameters again. An entry that cannot be read or decoded leaves its slot
+    silent; the other slot is still heard. While an entry is being read (a slow, waking or hanging
+    disk or share) the slot keeps what it held, and takes the entry at the pass after the read ends
+    if its parameters still name it.
 
     Threads and how they are kept apart
     -----------------------------------
@@ -49,10 +51,13 @@ class CiphManager;
       brings the slots in line with their parameters, maps owed parameters and renders. It sleeps
       until woken (ResponseHandOver says when a change is worth a wake-up); an idle engine never
       wakes.
-    - A load reads and decodes its entry outside every lock, as a bounded job of the worker
-      (readEntry): only up to a time limit and never past the engine's destruction. A reading that
-      is not waited for any more runs on alone, and the next try at the same entry waits for it
-      rather than starting another.
+    - A load reads and decodes its entry outside every lock, as a bounded job of the worker, through
+      the reads every caller shares (EntryReads): the worker playing in real time never waits for a
+      read, and goes on mapping and rendering the other changes and the other slot; a caller that
+      must have the entry (a slot panel, the export's copy, a pass that is waited for) waits only
+      up to the read's time limit, and not at all for an archive with a read past it. At most
+      EntryReads::maxRunning reads run at once, never past the engine's destruction for anyone
+      waiting; a read that is not waited for runs on alone, with the plug-in's code kept loaded.
     - engineLock guards all of the engine's working data: the mapped values, the slot contents and
       buffers, the render and exportBuffer. The worker, calls made on the message thread (loadIR,
       renderIR, the copies) and prepare take it and may wait for it; whoever holds it renders at
@@ -125,8 +130,10 @@ public:
     /** A slot panel's load of the entry it shows: the cabinet, microphone and position, into slot 1
         ("1") or slot 2 (any other text), then a render. One the slot holds already costs nothing
         but an offset that moved; one that is read is put in only when no change of the slot's
-        choice and no other load came while it was read (the later one decides). Does nothing for
-        an entry the library does not hold. Message thread: waits for a render in progress. */
+        choice and no other load came while it was read (the later one decides); a read that
+        passes its time limit is left to the worker. Afterwards the worker checks the slot against
+        its parameters again. Does nothing for an entry the library does not hold. Message thread:
+        waits for a render in progress, and for a read up to its time limit. */
     void loadIR (int cabinetIndex, int microphoneIndex, const juce::String& positionId, const juce::String& slotText);
 
     /** Renders the combined impulse response from the slots and the current values and publishes
@@ -174,16 +181,16 @@ public:
 
     //==============================================================================
     /** How a load reads the entry it has located: IrEntryReader::readAt unless replaced. The
-        reading runs as a bounded job of the worker (EngineWorker::launchBounded), so it must own
-        everything it touches. */
+        reading runs as a bounded job of the worker (EntryReads), so it must own everything it
+        touches. */
     using EntryReading = std::function<IrEntryReader::Result (const IrEntryReader::Location&, juce::AudioBuffer<float>&, int maxSamples)>;
 
     /** Replaces how loads read entries; tests make loads slow or stuck with it. Any thread; loads
         that have started keep the reading they began with. */
     void setEntryReading (EntryReading reading);
 
-    /** The longest a load waits for its entry; a load that takes longer leaves its slot as it was
-        and is tried again later. Any thread. */
+    /** The longest a load waits for its entry's read; a read that takes longer leaves its slot as
+        it was until it ends, and nobody waits for it any more. Any thread. */
     void setLoadTimeLimit (int milliseconds);
 
     static constexpr int defaultLoadTimeLimitMs = 10000;
@@ -245,9 +252,6 @@ private:
     static constexpr juce::uint32 slotChoiceBit (int slot) noexcept { return 1u << (slot == 1 ? slotChoice1 : slotChoice2); }
     static constexpr juce::uint32 slotChoiceBits = (1u << slotChoice1) | (1u << slotChoice2);
 
-    /** A reading of one entry that may outlive the load that started it. */
-    struct EntryRead;
-
     //==============================================================================
     // Everything below runs with engineLock held.
     void mapParameter (int index);
@@ -285,16 +289,19 @@ private:
         again), then the owed mapping and at most one render. */
     void doOwedWork();
 
-    /** Loads the slot's wanted entry when it differs from what the slot holds; no render. True
-        when the slot's content changed. Any thread but the audio thread; takes engineLock. */
-    bool syncSlotWithParameters (int slot);
+    /** Loads the slot's wanted entry when it differs from what the slot holds, waiting for its read
+        as wait allows; no render. True when the slot's content changed. Any thread but the audio
+        thread; takes engineLock. */
+    bool syncSlotWithParameters (int slot, EntryReads::Wait wait);
 
-    /** Reads and decodes the located entry as a bounded job of the worker; nothing when it did not
-        finish within the time limit or the engine is going away first. Any thread but the audio
-        thread. */
-    std::optional<IrEntryReader::Result> readEntry (const IrEntryReader::Location& location, juce::AudioBuffer<float>& decoded);
+    /** The located entry read and decoded through the shared reads, with the current reading and
+        time limit. Any thread but the audio thread. */
+    EntryReads::Outcome readEntry (const IrEntryReader::Location& location, EntryReads::Wait wait, juce::AudioBuffer<float>& decoded);
 
-    /** A load of the slot that did not finish in time is tried again after a delay that doubles
+    /** Drops the finished reads that neither slot's parameters name. The worker. */
+    void forgetUnwantedReads();
+
+    /** A load of the slot whose read could not start is tried again after a delay that doubles
         with every try; a load that finishes ends the tries. Any thread but the audio thread. */
     void tryAgainLater (int slot);
     void stopTryingAgain (int slot) noexcept;
@@ -347,12 +354,15 @@ private:
     std::array<std::atomic<float>*, numEngineParameters> parameterValues {};
     juce::StringArray slotChoiceIds[2];
 
-    // A slot follows its parameters once a block or a slot panel asked for it.
-    std::atomic<bool> slotWanted[2] { { false }, { false } };
-
     // Per slot, how many changes of its choice parameters and slot panel loads have come so far.
     std::atomic<juce::uint64> slotChoiceEvents[2] { { 0 }, { 0 } };
+
+    // The slots follow their parameters once a block asked for them.
     std::atomic<bool> blockAskedForSlots { false };
+
+    // The slot choice bits of the slots whose reads went on after a pass or could not start yet:
+    // the next pass, which the end of a read asks for, looks at them again.
+    std::atomic<juce::uint32> slotsAwaitingReads { 0 };
 
     // Loads to be tried again: when (the millisecond counter; 0 for none), and the last delay.
     std::atomic<juce::uint32> loadAgainAt[2] { { 0 }, { 0 } };
@@ -362,12 +372,10 @@ private:
     EntryReading entryReading { IrEntryReader::readAt };
     std::atomic<int> loadTimeLimitMs { defaultLoadTimeLimitMs };
 
-    // The last reading that passed its time limit, for the next try at the same entry.
-    juce::CriticalSection lateReadLock;
-    std::shared_ptr<EntryRead> lateRead;
-
     ResponseHandOver handOver { slotChoiceBits, [this] { worker.wake(); } };
+
     EngineWorker worker { [this] { doOwedWork(); } };
+    EntryReads reads { worker, irLength };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DSPmain)
 };

@@ -14,6 +14,7 @@ struct EngineWorker::BoundedJob
 EngineWorker::EngineWorker (std::function<void()> work)
     : juce::Thread ("Tarnwick engine worker"), pass (std::move (work))
 {
+    jobEndLink->worker = this;
 }
 
 EngineWorker::~EngineWorker()
@@ -34,6 +35,12 @@ void EngineWorker::stop()
 
         for (auto& job : boundedJobs)
             job->ended.signal();
+    }
+
+    {
+        // A job ending now waits here until its call has returned; later ones find nothing.
+        const std::lock_guard<std::mutex> sl (jobEndLink->lock);
+        jobEndLink->worker = nullptr;
     }
 
     signalThreadShouldExit();
@@ -151,13 +158,18 @@ std::shared_ptr<EngineWorker::BoundedJob> EngineWorker::launchBounded (std::func
     // while the launching thread still holds that lock, when the work ends at once.
     try
     {
-        std::thread ([job]
+        std::thread ([job, link = jobEndLink]
                      {
                          juce::Thread::setCurrentThreadName ("Tarnwick entry reading");
                          job->work();
                          job->work = nullptr;
                          job->finished.store (true);
                          job->ended.signal();
+
+                         const std::lock_guard<std::mutex> sl (link->lock);
+
+                         if (link->worker != nullptr)
+                             link->worker->wake();
                      })
             .detach();
     }
@@ -167,6 +179,11 @@ std::shared_ptr<EngineWorker::BoundedJob> EngineWorker::launchBounded (std::func
     }
 
     return job;
+}
+
+bool EngineWorker::hasFinished (const std::shared_ptr<BoundedJob>& job) noexcept
+{
+    return job != nullptr && job->finished.load();
 }
 
 bool EngineWorker::awaitBounded (const std::shared_ptr<BoundedJob>& job, int timeLimitMs)

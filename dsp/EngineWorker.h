@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 //==============================================================================
@@ -19,6 +20,8 @@
     awaitBounded), so that trying a slow reading again does not start another one.
 
     A pass can also be asked for at a later time (wakeAfter), for work that is to be tried again.
+    The end of every bounded job asks for a pass, until the worker stops, so that a pass that did
+    not wait for a job can take up its outcome in the next one.
 */
 class EngineWorker : private juce::Thread
 {
@@ -52,6 +55,10 @@ public:
     /** True on the worker thread. */
     bool isWorkerThread() const noexcept;
 
+    /** True while a waitForIdle waits for a pass: the pass in progress is then to do everything
+        owed, loads included, rather than leave what takes time for a later pass. Any thread. */
+    bool isWaitedFor() const noexcept { return passRequests.load() != passesServed.load(); }
+
     /** Runs the job on a thread of its own and waits until it has finished, the time limit has
         passed or the worker is stopping, whichever comes first. True when the job finished; false
         at once when the worker is stopping. A job that is not waited for any more runs on alone,
@@ -71,6 +78,9 @@ public:
         audio thread. */
     bool awaitBounded (const std::shared_ptr<BoundedJob>& job, int timeLimitMs);
 
+    /** True once the job has finished; never waits. Any thread. */
+    static bool hasFinished (const std::shared_ptr<BoundedJob>& job) noexcept;
+
     /** How many passes have run so far. Any thread. */
     juce::uint64 getNumPassesRun() const noexcept { return passesRun.load(); }
 
@@ -82,6 +92,16 @@ private:
     int takeDuePass() noexcept;
 
     std::function<void()> pass;
+
+    /** How a job's thread wakes the worker as the job ends; stop() cuts it, so that no job
+        reaches a worker that has gone. Shared with the threads, which may outlive the worker. */
+    struct JobEndLink
+    {
+        std::mutex lock;
+        EngineWorker* worker = nullptr;   // guarded by lock
+    };
+
+    const std::shared_ptr<JobEndLink> jobEndLink = std::make_shared<JobEndLink>();
     WakeSignal wakeUp;
     juce::WaitableEvent passFinished;
 

@@ -6,10 +6,10 @@
 using namespace EngineRig;
 
 // Loads that pass their time limit while the audio thread plays, a host moves both slots'
-// microphones and slot panels load positions: every load is dropped and leaves its slot with what
-// it held (each is tried again later), and the engine goes while loads are still held, which then
-// finish alone. The loads left behind
-// run beside the worker, the audio thread and the destruction, so the sanitizers see any sharing.
+// microphones and slot panels load positions: every load leaves its slot with what it held, no more
+// reads run than the engine allows at once, and the engine goes while reads are still held, one of
+// them waited for by the worker, which then finish alone. The reads left behind run beside the
+// worker, the audio thread and the destruction, so the sanitizers see any sharing.
 TEST (BoundedLoadThreads, LoadsLeftBehindRunBesideTheEngineAndItsDestruction)
 {
     Rig rig;
@@ -80,26 +80,34 @@ TEST (BoundedLoadThreads, LoadsLeftBehindRunBesideTheEngineAndItsDestruction)
     expectSlotHolds (rig, 2, defaultSlot (2));
     EXPECT_GT (held.state->inside.load(), 0);
 
-    // One more load that the worker is still waiting for when the engine goes; its time limit is
-    // far beyond the guard's, so only the engine's going can end the wait.
+    EXPECT_LE (held.state->inside.load(), EntryReads::maxRunning);
+
+    // One more load, which the worker is waiting for when the engine goes: the held reads are let
+    // go so that it can start, and it is held by a reading of its own, whose time limit is far
+    // beyond the guard's, so only the engine's going can end the wait. A pass waits for its reads
+    // while somebody waits for it, even one who gave up waiting.
+    HeldEntryReading last;
+    HeldEntryReading::Watchdog lastGuard (last);
+    rig.engine().setEntryReading (last.reading());
     rig.engine().setLoadTimeLimit (60 * 60 * 1000);
-    const auto startedBefore = held.state->started.load();
+    held.release();
+    ASSERT_TRUE (held.state->allLeft.wait (60000));
+    ASSERT_TRUE (rig.engine().waitForIdle());
+
     setByHost (processor, "micAimX1", 6.0f);
     runOneBlock (processor, 2, 256);
-
-    while (held.state->started.load() == startedBefore && held.state->entered.wait (60000))
-    {
-    }
-
-    EXPECT_GT (held.state->started.load(), startedBefore);
+    ASSERT_TRUE (last.state->entered.wait (60000));
+    EXPECT_FALSE (rig.engine().waitForIdle (100));
 
     rig.processor.reset();
     guard.stop();
+    lastGuard.stop();
 
     EXPECT_FALSE (guard.hadToReleaseLoads()) << "the engine waited for its loads";
-    EXPECT_GT (held.state->inside.load(), 0);
+    EXPECT_FALSE (lastGuard.hadToReleaseLoads()) << "the engine waited for its loads";
+    EXPECT_GT (last.state->inside.load(), 0);
 
-    held.release();
-    EXPECT_TRUE (held.state->allLeft.wait (60000));
-    EXPECT_EQ (held.state->inside.load(), 0);
+    last.release();
+    EXPECT_TRUE (last.state->allLeft.wait (60000));
+    EXPECT_EQ (last.state->inside.load(), 0);
 }

@@ -3,9 +3,9 @@
 
 using namespace EngineRig;
 
-// A load that never ends does not hold the engine's destruction: the destructor returns while the
-// load is still stuck, and the load, let go afterwards, finishes alone without touching the engine
-// that is gone (the sanitizers would see it).
+// A load that never ends does not hold the engine's destruction, even while the worker waits for
+// it: the destructor returns while the load is still stuck, and the load, let go afterwards,
+// finishes alone without touching the engine that is gone (the sanitizers would see it).
 TEST (BoundedLoads, TheEngineGoesWhileALoadIsStuck)
 {
     Rig rig;
@@ -16,9 +16,11 @@ TEST (BoundedLoads, TheEngineGoesWhileALoadIsStuck)
     rig.engine().setEntryReading (stuck.reading());
     rig.engine().setLoadTimeLimit (60 * 60 * 1000);
 
-    // The first block asks the worker for both slots; its first load sticks.
+    // The first block asks the worker for both slots; its first load sticks. A pass waits for its
+    // loads while somebody waits for it, even one who gave up waiting.
     runOneBlock (*rig.processor);
     ASSERT_TRUE (stuck.state->entered.wait (60000));
+    EXPECT_FALSE (rig.engine().waitForIdle (100));
 
     // Should the destructor wait for the load after all, the guard lets the load go so that the
     // test fails instead of hanging.

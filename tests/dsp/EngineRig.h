@@ -251,6 +251,21 @@ namespace EngineRig
         setByHost (processor, "micDegree" + text, (float) micDegree);
     }
 
+    /** Points a slot at an entry as a host or a slot panel's controls do: its cabinet, microphone
+        and the position parameters that name the position id (see setByHost). */
+    inline void pointSlotByHost (PluginAudioProcessor& processor, int slot, int cabinet, int microphone, const juce::String& id)
+    {
+        const auto text = juce::String (slot);
+        const auto lateral = id.substring (4, 8);
+        const auto x = lateral == "XC00" ? 0 : (lateral.startsWith ("XL") ? -1 : 1) * lateral.substring (2).getIntValue();
+
+        setByHost (processor, "cabinets" + text, (float) cabinet);
+        setByHost (processor, "microphones" + text, (float) microphone);
+        setPositionByHost (processor, slot, -id.substring (1, 3).getIntValue(), x, id.substring (10).getIntValue());
+        ASSERT_EQ (positionId ((int) getParameter (processor, "micAimZ" + text), (int) getParameter (processor, "micAimX" + text),
+                               (int) getParameter (processor, "micDegree" + text)), id);
+    }
+
     //==============================================================================
     /** A processor with its own folders; archives are written before it is built. */
     struct Rig

@@ -210,8 +210,11 @@ TEST (LoadIR, AnEntryThatCanNoLongerBeReadSilencesTheSlot)
         else
             writeKnownArchive (rig.folders.irFolder(), defaultCabinet1, { knownMicrophone (defaultCabinet1, 0) });
 
+        // As a slot panel moves there: the slot follows its parameters while blocks play.
+        pointSlotByHost (*rig.processor, 1, defaultCabinet1, 8, "Z00_XC00_W00");
         rig.engine().loadIR (defaultCabinet1, 8, "Z00_XC00_W00", "1");
         EXPECT_EQ (slotOf (rig, 1).getMagnitude (0, 0, DSPmain::irLength), 0.0f);
+        ASSERT_TRUE (rig.engine().waitForIdle());
 
         const auto ir = rig.pendingIR();
         const auto two = slotFiltered (defaultSlot (2), 48000.0);
@@ -246,8 +249,11 @@ TEST (LoadIR, AnUndecodableEntrySilencesALoadedSlot)
     ASSERT_TRUE (rig.engine().slot1Loaded.load());
     ASSERT_FALSE (rig.engine().isImpulseResponsePending());
 
-    // Loaded: it becomes silent, stays loaded, and the response is rendered without it.
+    // Loaded: it becomes silent, stays loaded, and the response is rendered without it. As a slot
+    // panel moves there: the slot follows its parameters while blocks play.
+    pointSlotByHost (*rig.processor, 1, defaultCabinet1, 0, "Z02_XC00_W00");
     rig.engine().loadIR (defaultCabinet1, 0, "Z02_XC00_W00", "1");
+    ASSERT_TRUE (rig.engine().waitForIdle());
     EXPECT_TRUE (rig.engine().slot1Loaded.load());
     EXPECT_EQ (slotOf (rig, 1).getMagnitude (0, 0, DSPmain::irLength), 0.0f);
     ASSERT_TRUE (rig.engine().isImpulseResponsePending());

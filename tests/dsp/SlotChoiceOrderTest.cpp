@@ -65,7 +65,7 @@ TEST (SlotChoiceOrder, AChangeOwedWhileTheWorkerLoadsSurvivesAPanelLoad)
 
     auto panel = panelLoad (*rig, 1, 0, 3, 0);
     const PanelGuard guard { held, panel };
-    ASSERT_TRUE (held.waitForStarted (2));   // the panel's, while the worker still loads
+    ASSERT_TRUE (held.waitForStarted (2));   // slot 2's, while slot 1's, which the panel's shares, is held
     held.releaseAll();
     panel.join();
     rig->silentBlock();
@@ -74,8 +74,9 @@ TEST (SlotChoiceOrder, AChangeOwedWhileTheWorkerLoadsSurvivesAPanelLoad)
     expectSlotHolds (*rig, 2, slotEntry (2, 0, 5, 0));
 }
 
-// A panel's load reads its entry while the host moves the microphone on, and the worker loads and
-// puts in the newer entry before the panel's reading ends: the panel's late entry is not put over it.
+// A panel's load waits for the reading of its entry while the host moves the microphone on, and the
+// worker loads and puts in the newer entry before that reading ends: the panel's late entry is not
+// put over it.
 TEST (SlotChoiceOrder, APanelLoadThatEndsLateDoesNotReplaceANewerChoice)
 {
     auto rig = playingRig();
@@ -84,23 +85,57 @@ TEST (SlotChoiceOrder, APanelLoadThatEndsLateDoesNotReplaceANewerChoice)
 
     // One parameter at a time, so that every change makes one load.
     setByHost (*rig->processor, "micAimX1", 2.0f);
-    ASSERT_TRUE (held.waitForStarted (1));   // load 0: the worker's
+    ASSERT_TRUE (held.waitForStarted (1));   // load 0: the worker's, which the panel's shares
 
     auto panel = panelLoad (*rig, 1, 0, 2, 0);
     const PanelGuard guard { held, panel };
-    ASSERT_TRUE (held.waitForStarted (2));   // load 1: the panel's
-
-    held.release (0);
-    ASSERT_TRUE (held.waitForFinished (1));
 
     setByHost (*rig->processor, "micAimX1", -4.0f);
-    held.release (2);                        // load 2: the worker's, for the newer choice
-    ASSERT_TRUE (held.waitForFinished (2));
+    ASSERT_TRUE (held.waitForStarted (2));   // load 1: the worker's, for the newer choice
+    held.release (1);
+    ASSERT_TRUE (held.waitForFinished (1));
     ASSERT_TRUE (rig->engine().waitForIdle());
+    expectSlotHolds (*rig, 1, slotEntry (1, 0, -4, 0));
 
     held.releaseAll();
     panel.join();
     rig->silentBlock();
 
     expectSlotHolds (*rig, 1, slotEntry (1, 0, -4, 0));
+}
+
+// The worker is loading the entry that the host's change of slot 2 names when slot 2's panel, which
+// lags the parameters, loads the entry the slot already holds. That load changes nothing, and the
+// worker's entry still goes in: whether the worker left the reading to a later pass (playing in
+// real time) or was waiting for it (a pass that is waited for, as an offline block's is) when the
+// panel's load came.
+TEST (SlotChoiceOrder, APanelLoadOfWhatTheSlotHoldsDoesNotDropTheWorkersLoad)
+{
+    for (const auto passWaitedFor : { false, true })
+    {
+        auto rig = playingRig();
+        NumberedEntryReading held;
+        rig->engine().setEntryReading (held.reading());
+
+        setByHost (*rig->processor, "micAimX2", 5.0f);
+        ASSERT_TRUE (held.waitForStarted (1));
+
+        std::thread waiting;
+        const PanelGuard guard { held, waiting };
+
+        if (passWaitedFor)
+        {
+            waiting = std::thread ([&rig] { rig->engine().waitForIdle (60000); });
+            juce::Thread::sleep (200);   // the pass it waits for is waiting for the reading by now
+        }
+
+        rig->engine().loadIR (defaultCabinet2, defaultMicrophone2, defaultPosition2, "2");
+        held.releaseAll();
+
+        if (waiting.joinable())
+            waiting.join();
+
+        rig->silentBlock();
+        expectSlotHolds (*rig, 2, slotEntry (2, 0, 5, 0));
+    }
 }

@@ -1,0 +1,193 @@
+#include "dsp/EngineRig.h"
+#include "dsp/HangingArchives.h"
+
+#include <thread>
+
+using namespace EngineRig;
+
+// A share or a disk that stops answering holds the reads of its archives for as long as it likes.
+// The engine goes on meanwhile: the other slot, the tone and the effects follow their parameters,
+// the editor's calls return, and no more threads pile up than the few reads allowed at once. When
+// the archive answers again, the slot takes the entry its parameters name.
+
+namespace
+{
+    juce::String archiveName (int cabinet) { return getCabinetFileName (cabinet) + ".cab"; }
+
+    std::unique_ptr<Rig> playingRig()
+    {
+        auto rig = std::make_unique<Rig>();
+        rig->processor->prepareToPlay (48000.0, 512);
+        rig->silentBlock();
+        return rig;
+    }
+
+    /** Plays impulses through the processor as a host's audio thread would, a period at a time,
+        until what comes out is the expected response or the time is up. */
+    bool heardWithin (PluginAudioProcessor& processor, const juce::AudioBuffer<float>& expected, int timeoutMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        do
+        {
+            if (worstDifferenceAfterSettling (processor, expected, 2, 512, 1) < 2.0e-5f)
+                return true;
+
+            juce::Thread::sleep (5);
+        }
+        while (juce::Time::getMillisecondCounter() < deadline);
+
+        return false;
+    }
+
+    /** Runs blocks as a host would until the condition holds; false after a minute. */
+    template <typename Condition>
+    bool playUntil (Rig& rig, Condition condition)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+
+            runOneBlock (*rig.processor);
+            juce::Thread::sleep (5);
+        }
+
+        return true;
+    }
+
+    bool slotHolds (Rig& rig, int slot, const juce::AudioBuffer<float>& wanted)
+    {
+        return maxDifference (slotOf (rig, slot), 0, wanted, 0, DSPmain::irLength) == 0.0f;
+    }
+
+    /** The threads of this process now. */
+    int numThreads()
+    {
+        return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+    }
+}
+
+// Slot 2's archive hangs, far longer than the loads' time limit. Meanwhile a change of "bass" and of
+// slot 1's microphone is heard as soon as it would be otherwise, with slot 2 still playing what it
+// held; once the archive answers, slot 2 takes the entry its parameters name.
+TEST (HangingReads, WhileOneSlotHangsTheToneAndTheOtherSlotAreHeard)
+{
+    auto rig = playingRig();
+    auto& processor = *rig->processor;
+
+    HangingArchives hanging ({ archiveName (defaultCabinet2) });
+    rig->engine().setEntryReading (hanging.reading());
+    ASSERT_EQ (DSPmain::defaultLoadTimeLimitMs, 10000);
+
+    setByHost (processor, "micAimX2", 4.0f);
+    ASSERT_TRUE (hanging.waitForARead());
+
+    const auto changes = [] (PluginAudioProcessor& p)
+    {
+        setByHost (p, "bass", 100.0f);
+        setByHost (p, "microphones1", 8.0f);
+    };
+
+    const auto heldBySlot2 = freshRenderWith (changes);
+    changes (processor);
+
+    EXPECT_TRUE (heardWithin (processor, heldBySlot2, 5000)) << "the changes wait for slot 2's read";
+    EXPECT_EQ (hanging.state->inside.load(), 1);
+    expectSlotHolds (*rig, 2, defaultSlot (2));
+
+    hanging.answer();
+    const auto wanted2 = expectedSlot (knownEntry (defaultCabinet2, defaultMicrophone2, "Z00_XR04_W00"), 0);
+    EXPECT_TRUE (playUntil (*rig, [&] { return slotHolds (*rig, 2, wanted2); }));
+
+    rig->silentBlock();
+    EXPECT_LT (worstDifferenceAfterSettling (processor, freshRender (processor), 2), 2.0e-5f);
+    EXPECT_EQ (hanging.state->started.load(), 1) << "the hanging entry was read more than once";
+}
+
+// Both slots' archives hang while the host automates slot 2's microphone position: a few reads
+// run, no more, and the process's threads stop growing once they do. The editor's calls made
+// meanwhile (a slot panel's load, the export's copy) do not wait for the archives. When they
+// answer, both slots take what their parameters name.
+TEST (HangingReads, BothSlotsHangingUnderAutomation)
+{
+    auto rig = playingRig();
+    auto& processor = *rig->processor;
+    auto& engine = rig->engine();
+
+    constexpr int limitMs = 2000;
+    HangingArchives hanging ({ archiveName (defaultCabinet1), archiveName (defaultCabinet2) });
+    engine.setEntryReading (hanging.reading());
+    engine.setLoadTimeLimit (limitMs);
+
+    setByHost (processor, "micAimX1", 2.0f);
+    ASSERT_TRUE (hanging.waitForARead());
+
+    std::atomic<bool> automating { true };
+    std::thread host ([&]
+    {
+        juce::Random random (7);
+
+        while (automating.load())
+        {
+            setByHost (processor, "micAimX2", (float) (random.nextInt (13) - 6));
+            juce::Thread::sleep (10);
+        }
+    });
+
+    // Until the reads have passed their time limit, and as long again.
+    int threadsOnceRunning = 0, mostThreads = 0;
+    const auto start = juce::Time::getMillisecondCounter();
+
+    for (auto elapsed = 0u; elapsed < 2 * limitMs + 500; elapsed = juce::Time::getMillisecondCounter() - start)
+    {
+        runOneBlock (processor);
+
+        if (elapsed > 500)
+        {
+            const auto threads = numThreads();
+            threadsOnceRunning = threadsOnceRunning == 0 ? threads : threadsOnceRunning;
+            mostThreads = juce::jmax (mostThreads, threads);
+        }
+
+        juce::Thread::sleep (5);
+    }
+
+    EXPECT_LE (hanging.state->mostInside.load(), EntryReads::maxRunning);
+    EXPECT_LE (mostThreads, threadsOnceRunning) << "threads pile up while the archives hang";
+
+    // The editor's calls while the archives hang: a panel's load of what slot 2's parameters name
+    // now, of another position in a hanging archive, and an export.
+    struct Call { const char* name; std::function<void()> call; };
+
+    juce::AudioBuffer<float> exported;
+    const Call calls[] = {
+        { "panel load of the automated slot", [&]
+          {
+              const auto position = positionId (0, (int) getParameter (processor, "micAimX2"), 0);
+              engine.loadIR (defaultCabinet2, defaultMicrophone2, position, "2");
+          } },
+        { "panel load of another position", [&] { engine.loadIR (defaultCabinet1, defaultMicrophone1, "Z02_XR06_W02", "1"); } },
+        { "export", [&] { EXPECT_TRUE (engine.copyExportImpulseResponse (exported)); } },
+    };
+
+    for (const auto& c : calls)
+    {
+        const auto before = juce::Time::getMillisecondCounter();
+        c.call();
+        EXPECT_LT (juce::Time::getMillisecondCounter() - before, 500u) << c.name << " waited for the hanging archives";
+    }
+
+    automating = false;
+    host.join();
+
+    // The archives answer again; the slots take what their parameters name.
+    hanging.answer();
+    setByHost (processor, "micAimX1", 3.0f);
+    const auto wanted1 = expectedSlot (knownEntry (defaultCabinet1, defaultMicrophone1, "Z00_XR03_W00"), 0);
+    const auto wanted2 = expectedSlot (knownEntry (defaultCabinet2, defaultMicrophone2,
+                                                   positionId (0, (int) getParameter (processor, "micAimX2"), 0)), 0);
+    EXPECT_TRUE (playUntil (*rig, [&] { return slotHolds (*rig, 1, wanted1) && slotHolds (*rig, 2, wanted2); }));
+}
