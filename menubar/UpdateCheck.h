@@ -64,6 +64,11 @@ void showUpdateNotice (const juce::String& code);
     stalls. The request keeps what it needs, ends on its own time-outs on a thread that the process
     keeps, and drops its answer. JUCE's shutdown waits for such threads for at most
     updateShutdownWaitMs (see RequestThreads).
+
+    At most one request is out at a time. A check made while the request of an earlier one still
+    runs (whether that check is still open or has gone) starts none: it has finished at once, with
+    no update, and the earlier request's answer reaches only its own check, if that still exists.
+    The first check made after that request has ended asks again.
     Made and deleted on the message thread.
 */
 class UpdateCheck
@@ -99,11 +104,15 @@ public:
     */
     static bool waitForRequestsToEnd (int timeoutMs);
 
-    /** Starts the check at once, unless the service is not answerable (then it has finished). */
+    /** Starts the check at once, unless the service is not answerable or a request of an earlier
+        check is still out (then it has finished).
+    */
     UpdateCheck (juce::String productCode, std::function<void()> onUpdateAvailable, Request request = askService);
     ~UpdateCheck();
 
-    /** True once the request has ended (with or without an answer). Any thread. */
+    /** True once the request has ended (with or without an answer), or at once when the check
+        started none. Any thread.
+    */
     bool hasFinished() const noexcept;
 
 private:

@@ -21,6 +21,12 @@ TEST (UpdateCheckThreads, ChecksCloseWhileTheirRequestsAnswer)
 
     for (int round = 0; round < 60; ++round)
     {
+        // A check that is to wait for its answer must ask: none does while an earlier request is out.
+        if (round % 3 == 0)
+        {
+            ASSERT_TRUE (kestrine::UpdateCheck::waitForRequestsToEnd (20000));
+        }
+
         auto open = std::make_shared<bool> (true);
         auto answers = std::make_shared<int> (0);
         auto check = std::make_unique<kestrine::UpdateCheck> ("tarnwickQE",
@@ -45,6 +51,47 @@ TEST (UpdateCheckThreads, ChecksCloseWhileTheirRequestsAnswer)
 
     EXPECT_TRUE (kestrine::UpdateCheck::waitForRequestsToEnd (20000));
     deliverPendingMessages();
+}
+
+// Checks open and close back to back while requests end on their own at any moment: a check sees
+// whether the last request is still out as that request's thread ends it. Two requests never run
+// at once, and a check made once one has ended asks again.
+TEST (UpdateCheckThreads, ChecksAskOneAtATimeWhileRequestsEnd)
+{
+    struct Counts
+    {
+        std::atomic<int> running { 0 }, most { 0 }, started { 0 };
+    };
+
+    auto counts = std::make_shared<Counts>();
+
+    auto request = [counts] (const juce::URL&, const juce::String&, kestrine::UpdateCheck::Cancellation&)
+    {
+        const auto now = ++counts->running;
+        ++counts->started;
+
+        auto most = counts->most.load();
+
+        while (now > most && ! counts->most.compare_exchange_weak (most, now))
+        {
+        }
+
+        for (int i = 0; i < 2000; ++i)
+            std::this_thread::yield();
+
+        --counts->running;
+        return false;
+    };
+
+    for (int round = 0; round < 1000000 && counts->started.load() < 10; ++round)
+    {
+        kestrine::UpdateCheck check ("tarnwickQE", [] {}, request);
+        std::this_thread::yield();
+    }
+
+    EXPECT_TRUE (kestrine::UpdateCheck::waitForRequestsToEnd (20000));
+    EXPECT_EQ (counts->most.load(), 1);
+    EXPECT_GE (counts->started.load(), 10);
 }
 
 // Tasks still running when their owner goes on with its shutdown share nothing with the owner any

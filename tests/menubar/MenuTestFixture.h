@@ -6,6 +6,7 @@
 #include "menubar/MenuComponent.h"
 #include "menubar/MenuLayout.h"
 #include "menubar/PresetNumber.h"
+#include "menubar/UpdateCheck.h"
 
 //==============================================================================
 /** A processor in a temporary root with the native dialogs and the browser replaced, and a menu bar
@@ -46,6 +47,9 @@ protected:
         bar.reset();
         PresetTest::startAfresh();
     }
+
+    /** A bar opened by the test asks the service afresh: no request of an earlier test is still out. */
+    void SetUp() override { ASSERT_TRUE (kestrine::UpdateCheck::waitForRequestsToEnd (20000)); }
 
     void TearDown() override { bar.reset(); }
 

@@ -17,6 +17,7 @@ namespace
         int maxStallMs = 0;
         int round = 0;      // moves on each time the stalling ends, releasing the lookups of the round
         int waiting = 0;
+        int asked = 0;      // every lookup of the name, stalled or not
     };
 
     Lookups& lookups()
@@ -29,6 +30,7 @@ namespace
     {
         auto& state = lookups();
         std::unique_lock<std::mutex> sl (state.lock);
+        ++state.asked;
 
         if (! state.stalling)
             return EAI_NONAME;
@@ -80,4 +82,11 @@ bool ScopedStalledLookup::waitUntilStalled (int timeoutMs)
     auto& state = lookups();
     std::unique_lock<std::mutex> sl (state.lock);
     return state.changed.wait_for (sl, std::chrono::milliseconds (timeoutMs), [&state] { return state.waiting > 0; });
+}
+
+int ScopedStalledLookup::getNumLookups()
+{
+    auto& state = lookups();
+    const std::lock_guard<std::mutex> sl (state.lock);
+    return state.asked;
 }

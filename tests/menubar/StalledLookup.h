@@ -29,5 +29,8 @@ public:
     /** Waits until a lookup of the name is waiting (at most timeoutMs); false when none came. */
     bool waitUntilStalled (int timeoutMs);
 
+    /** How many lookups of the name the process has made so far, stalled or not. */
+    static int getNumLookups();
+
     JUCE_DECLARE_NON_COPYABLE (ScopedStalledLookup)
 };

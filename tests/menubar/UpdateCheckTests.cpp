@@ -33,7 +33,15 @@ namespace
 }
 
 //==============================================================================
-TEST (UpdateCheckTest, TheRequestIsAJsonPost)
+/** Starts with no request of an earlier test still out: a check made while one is asks nothing. */
+class UpdateCheckTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (kestrine::UpdateCheck::waitForRequestsToEnd (20000)); }
+};
+
+//==============================================================================
+TEST_F (UpdateCheckTest, TheRequestIsAJsonPost)
 {
     LoopbackServer server (200, bytes ("false", 5));
     ScopedServiceUrl service (server.baseUrl());
@@ -60,7 +68,7 @@ TEST (UpdateCheckTest, TheRequestIsAJsonPost)
     EXPECT_LT (body.indexOf ("\"code\""), body.indexOf ("\"version\""));
 }
 
-TEST (UpdateCheckTest, OnlyExactlyTrueMeansAnUpdate)
+TEST_F (UpdateCheckTest, OnlyExactlyTrueMeansAnUpdate)
 {
     struct Case { const char* label; int status; juce::MemoryBlock body; bool update; };
 
@@ -93,7 +101,7 @@ TEST (UpdateCheckTest, OnlyExactlyTrueMeansAnUpdate)
     EXPECT_FALSE (kestrine::checkForUpdate ("tarnwickQE"));
 }
 
-TEST (UpdateCheckTest, AnOverLongAnswerIsNoUpdateAndIsNotReadToItsEnd)
+TEST_F (UpdateCheckTest, AnOverLongAnswerIsNoUpdateAndIsNotReadToItsEnd)
 {
     // Far more than the two ends' socket buffers hold between them, so an answer that went out
     // in full was read in full.
@@ -116,7 +124,7 @@ TEST (UpdateCheckTest, AnOverLongAnswerIsNoUpdateAndIsNotReadToItsEnd)
     }
 }
 
-TEST (UpdateCheckTest, TheServiceIsSecureUnlessTheSettingSaysOtherwise)
+TEST_F (UpdateCheckTest, TheServiceIsSecureUnlessTheSettingSaysOtherwise)
 {
     ScopedServiceUrl service ("");
     EXPECT_TRUE (kestrine::getUpdateServiceUrl().toString (false).startsWith ("https://"));
@@ -225,6 +233,39 @@ TEST_F (MenuTest, ClosingTheBarDoesNotWaitForARequestStalledOnTheNetwork)
     }
 }
 
+TEST_F (MenuTest, EditorsOpeningWhileALookupStallsAskNoMore)
+{
+    ASSERT_TRUE (ScopedStalledLookup::isInPlace());
+    ScopedServiceUrl service ("http://" + juce::String (ScopedStalledLookup::host) + "/");
+    startProcessor();
+
+    const auto lookupsBefore = ScopedStalledLookup::getNumLookups();
+    auto lookup = std::make_unique<ScopedStalledLookup> (3000);
+    openBar();
+    ASSERT_TRUE (lookup->waitUntilStalled (10000));
+
+    // Each would hold a thread, and libcurl a resolver thread, for as long as the lookup stalls.
+    for (int i = 0; i < 4; ++i)
+    {
+        openBar();
+        EXPECT_TRUE (bar->getUpdateCheck()->hasFinished());
+    }
+
+    bar.reset();
+    lookup.reset();
+    ASSERT_TRUE (kestrine::UpdateCheck::waitForRequestsToEnd (20000));
+    EXPECT_EQ (ScopedStalledLookup::getNumLookups() - lookupsBefore, 1);
+
+    // The request has ended: the next editor asks again.
+    lookup = std::make_unique<ScopedStalledLookup> (3000);
+    openBar();
+    EXPECT_TRUE (lookup->waitUntilStalled (10000));
+
+    bar.reset();
+    lookup.reset();
+    EXPECT_TRUE (kestrine::UpdateCheck::waitForRequestsToEnd (20000));
+}
+
 TEST_F (MenuTest, AnAnswerArrivingAfterTheBarHasGoneShowsNothing)
 {
     LoopbackServer server (200, bytes ("true", 4));
@@ -250,11 +291,12 @@ TEST_F (MenuTest, AnAnswerArrivingAfterTheBarHasGoneShowsNothing)
 namespace
 {
     /** A request that stands in for the network: it starts, then waits for the test's release
-        whatever the check tells it, as a transfer that is slow to give up would.
+        whatever the check tells it, as a transfer that is slow to give up would. Once released,
+        every request returns at once.
     */
     struct HeldRequest
     {
-        juce::WaitableEvent started, released, returned;
+        juce::WaitableEvent started, released { true }, returned;
         std::atomic<bool> toldCancelled { false };
         std::atomic<int> calls { 0 };
 
@@ -273,7 +315,7 @@ namespace
     };
 }
 
-TEST (UpdateCheckTest, ClosingDoesNotWaitForTheRequestInFlight)
+TEST_F (UpdateCheckTest, ClosingDoesNotWaitForTheRequestInFlight)
 {
     ScopedServiceUrl service ("http://127.0.0.1:9/");
     auto held = std::make_shared<HeldRequest>();
@@ -294,7 +336,42 @@ TEST (UpdateCheckTest, ClosingDoesNotWaitForTheRequestInFlight)
     EXPECT_EQ (*answers, 0);
 }
 
-TEST (UpdateCheckTest, AnAnswerReachesACheckThatStillExists)
+TEST_F (UpdateCheckTest, NoCheckAsksWhileARequestIsOut)
+{
+    ScopedServiceUrl service ("http://127.0.0.1:9/");
+    auto held = std::make_shared<HeldRequest>();
+    auto answers = std::make_shared<int> (0);
+
+    const auto makeCheck = [&held, &answers]
+    {
+        return std::make_unique<kestrine::UpdateCheck> ("tarnwickQE", [answers] { ++*answers; }, HeldRequest::make (held));
+    };
+
+    ASSERT_FALSE (makeCheck()->hasFinished());
+    ASSERT_TRUE (held->started.wait (10000));
+
+    // Editors opening and closing, and one staying open, while the request of the first (closed)
+    // one is still out: none asks again, and each has finished at once.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE (makeCheck()->hasFinished());
+
+    const auto stillOpen = makeCheck();
+    EXPECT_TRUE (stillOpen->hasFinished());
+
+    held->released.signal();
+    ASSERT_TRUE (kestrine::UpdateCheck::waitForRequestsToEnd (10000));
+    deliverPendingMessages();
+    EXPECT_EQ (held->calls.load(), 1);
+    EXPECT_EQ (*answers, 0);
+
+    // Once that request has ended, the next check asks again, and its answer reaches it.
+    const auto next = makeCheck();
+    EXPECT_TRUE (dispatchUntil ([&answers] { return *answers != 0; }));
+    EXPECT_EQ (held->calls.load(), 2);
+    EXPECT_EQ (*answers, 1);
+}
+
+TEST_F (UpdateCheckTest, AnAnswerReachesACheckThatStillExists)
 {
     ScopedServiceUrl service ("http://127.0.0.1:9/");
     auto held = std::make_shared<HeldRequest>();
@@ -309,7 +386,7 @@ TEST (UpdateCheckTest, AnAnswerReachesACheckThatStillExists)
     EXPECT_FALSE (held->toldCancelled.load());
 }
 
-TEST (UpdateCheckTest, TheBuiltInAddressIsNotAsked)
+TEST_F (UpdateCheckTest, TheBuiltInAddressIsNotAsked)
 {
     ScopedServiceUrl service ("");
     ASSERT_TRUE (kestrine::getUpdateServiceUrl().getDomain().endsWith (".example"));
