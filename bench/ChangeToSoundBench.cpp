@@ -44,12 +44,16 @@ namespace
 // noise in both channels, as a guitar's on a stereo track: then the mono sum (left plus right) does
 // not depend on "pan1" (slot 1 goes left with 1 - p and right with 1 + p), so while only "pan1"
 // moves it stays that of a reference that keeps the quiet settings (floor: the largest share of the
-// way seen before the change); a second reference has the loud settings from the start. Several
-// trials per run; reported: median and worst.
+// way seen before the change); a second reference has the loud settings from the start. Argument 2:
+// as argument 0 while slot 2's archive hangs (a share that stopped answering): the host has moved
+// slot 2's microphone, and the read of its new entry does not return until the run ends, so slot 2
+// keeps playing its old entry as the references do; goal: as argument 0. Several trials per run;
+// reported: median and worst.
 static void BM_ChangeToSound (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     const auto automated = state.range (0) == 1;
+    const auto slot2Hangs = state.range (0) == 2;
     const auto numTrials = automated ? 8 : 12;
     constexpr int settleBlocks = 375, floorBlocks = 75, automationBlocks = 750, maxBlocksToFade = 750;
 
@@ -58,6 +62,29 @@ static void BM_ChangeToSound (benchmark::State& state)
     auto subject = loadedProcessorWith (quietSlots, blockSize);
     auto before = loadedProcessorWith (quietSlots, blockSize);
     auto after = loadedProcessorWith (loudSlot1, blockSize);
+
+    // Slot 2's archive answers no read until the run ends.
+    const auto answer = std::make_shared<juce::WaitableEvent> (true);
+    const juce::ScopeGuard answerAtTheEnd { [answer] { answer->signal(); } };
+    const auto slot2Archive = getCabinetFileName (23) + ".cab";
+    auto readsStarted = std::make_shared<std::atomic<int>> (0);
+
+    if (slot2Hangs)
+    {
+        subject->dspEngine->setEntryReading ([answer, slot2Archive, readsStarted] (const IrEntryReader::Location& location,
+                                                                                   juce::AudioBuffer<float>& destination, int maxSamples)
+        {
+            if (location.archive.getFileName() == slot2Archive)
+            {
+                ++*readsStarted;
+                answer->wait();
+            }
+
+            return IrEntryReader::readAt (location, destination, maxSamples);
+        });
+
+        setParameter (*subject, "micAimX2", 4.0f);
+    }
 
     std::vector<double> delays;
     double detectorFloor = 0.0;
@@ -131,7 +158,10 @@ static void BM_ChangeToSound (benchmark::State& state)
     state.counters["worst_late_ms"] = players.worstLatenessMs();
     state.counters["realtime"] = realtime.granted() ? 1.0 : 0.0;
 
+    if (slot2Hangs && readsStarted->load() == 0)
+        state.SkipWithError ("slot 2's read never started");
+
     if (detectorFloor > fadeThreshold / 2.0)
         state.SkipWithError ("the detector's floor is too close to its threshold");
 }
-BENCHMARK (BM_ChangeToSound)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ChangeToSound)->Arg (0)->Arg (1)->Arg (2)->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -111,3 +111,105 @@ TEST (BoundedLoadThreads, LoadsLeftBehindRunBesideTheEngineAndItsDestruction)
     EXPECT_TRUE (last.state->allLeft.wait (60000));
     EXPECT_EQ (last.state->inside.load(), 0);
 }
+
+// Reads that end on their own threads while the audio thread plays, a host moves both slots'
+// microphones, slot panels load positions and the export copies the response: every one of them
+// looks at the reads they share while reads start, pass their time limit and end. In the end both
+// slots hold what their parameters name.
+TEST (BoundedLoadThreads, ReadsEndWhileEveryCallerLooksAtThem)
+{
+    Rig rig;
+    auto& processor = *rig.processor;
+    auto& engine = rig.engine();
+    processor.prepareToPlay (48000.0, 256);
+    rig.silentBlock();
+
+    // Many reads pass their time limit and are only looked at from then on, until they end.
+    engine.setLoadTimeLimit (5);
+    engine.setEntryReading ([] (const IrEntryReader::Location& location, juce::AudioBuffer<float>& destination, int maxSamples)
+    {
+        juce::Thread::sleep (juce::Random().nextInt (20));
+        return IrEntryReader::readAt (location, destination, maxSamples);
+    });
+
+    std::atomic<int> othersRunning { 3 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, 256);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; othersRunning.load() > 0 && b < 100000; ++b)
+        {
+            block.clear();
+            processor.processBlock (block, midi);
+            std::this_thread::yield();
+        }
+    });
+
+    std::thread host ([&]
+    {
+        juce::Random random (11);
+
+        for (int i = 0; i < 80; ++i)
+        {
+            setByHost (processor, i % 2 == 0 ? "micAimX1" : "micAimX2", (float) (random.nextInt (13) - 6));
+            juce::Thread::sleep (random.nextInt (4));
+        }
+
+        --othersRunning;
+    });
+
+    std::thread panels ([&]
+    {
+        juce::Random random (12);
+
+        for (int i = 0; i < 30; ++i)
+        {
+            const auto slot = 1 + i % 2;
+            engine.loadIR (slot == 1 ? defaultCabinet1 : defaultCabinet2, slot == 1 ? defaultMicrophone1 : defaultMicrophone2,
+                           positionId (0, random.nextInt (13) - 6, 0), juce::String (slot));
+        }
+
+        --othersRunning;
+    });
+
+    std::thread exports ([&]
+    {
+        juce::AudioBuffer<float> exported;
+
+        for (int i = 0; i < 15; ++i)
+            EXPECT_TRUE (engine.copyExportImpulseResponse (exported));
+
+        --othersRunning;
+    });
+
+    audio.join();
+    host.join();
+    panels.join();
+    exports.join();
+
+    const auto wanted = [&] (int slot)
+    {
+        const auto text = juce::String (slot);
+        return expectedSlot (knownEntry (slot == 1 ? defaultCabinet1 : defaultCabinet2, slot == 1 ? defaultMicrophone1 : defaultMicrophone2,
+                                         positionId (0, (int) getParameter (processor, "micAimX" + text), 0)), 0);
+    };
+
+    const auto holdWanted = [&]
+    {
+        return maxDifference (slotOf (rig, 1), 0, wanted (1), 0, DSPmain::irLength) == 0.0f
+            && maxDifference (slotOf (rig, 2), 0, wanted (2), 0, DSPmain::irLength) == 0.0f;
+    };
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+
+    while (! holdWanted() && juce::Time::getMillisecondCounter() < deadline)
+    {
+        runOneBlock (processor, 2, 256);
+        juce::Thread::sleep (5);
+    }
+
+    EXPECT_TRUE (holdWanted());
+    EXPECT_TRUE (engine.waitForIdle());
+}
