@@ -2,17 +2,27 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC || JUCE_ANDROID
  #define TARNWICK_SAFE_FILE_POSIX 1
  #include <cerrno>
+ #include <climits>
+ #include <cstdlib>
  #include <fcntl.h>
  #include <sys/stat.h>
  #include <unistd.h>
 #else
  #define TARNWICK_SAFE_FILE_POSIX 0
+ #include <filesystem>
 #endif
+
+namespace
+{
+    // As many as the system follows before it calls a chain of links a loop.
+    constexpr int maximumLinks = 40;
+}
 
 #if TARNWICK_SAFE_FILE_POSIX
 
@@ -36,6 +46,24 @@ namespace
         const auto& time = info.st_mtim;
        #endif
         return (juce::int64) time.tv_sec * 1000000000 + (juce::int64) time.tv_nsec;
+    }
+
+    /** The failure the last system call reported through errno. */
+    juce::Result lastSystemError()
+    {
+        return juce::Result::fail (std::error_code (errno, std::generic_category()).message());
+    }
+
+    /** ::open, tried again while a signal interrupts it. */
+    int openRetrying (const char* path, int flags, mode_t mode = 0)
+    {
+        int fd;
+
+        do
+            fd = ::open (path, flags, mode);
+        while (fd < 0 && errno == EINTR);
+
+        return fd;
     }
 }
 
@@ -62,11 +90,7 @@ std::unique_ptr<SafeFile::Stream> SafeFile::open (const juce::File& file, juce::
     if (links == Links::refuse)
         flags |= O_NOFOLLOW;
 
-    int fd;
-
-    do
-        fd = ::open (path, flags);
-    while (fd < 0 && errno == EINTR);
+    const auto fd = openRetrying (path, flags);
 
     if (fd < 0)
         return {};
@@ -213,7 +237,7 @@ namespace
         bool fail()
         {
             if (status.wasOk())
-                status = juce::Result::fail (std::error_code (errno, std::generic_category()).message());
+                status = lastSystemError();
 
             return false;
         }
@@ -235,16 +259,197 @@ std::unique_ptr<SafeFile::OutputStream> SafeFile::OutputStream::open (const juce
 
     // Only a new file: a name taken meanwhile, by a link above all, is refused rather than
     // written through.
-    int fd;
-
-    do
-        fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
-    while (fd < 0 && errno == EINTR);
+    const auto fd = openRetrying (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
 
     if (fd < 0)
         return {};
 
     return std::make_unique<DescriptorOutputStream> (fd);
+}
+
+//==============================================================================
+namespace
+{
+    /** The file replaceWhole writes for a target, and what it keeps of the file it replaces. */
+    struct Replaced
+    {
+        juce::File file;        // the target, or where its chain of links ends
+        bool exists = false;    // false: a new file is made, with the mode its stream gives it
+        mode_t permissions = 0;
+        uid_t owner = 0;
+        gid_t group = 0;
+    };
+
+    /** A link is followed only when it is this user's or the same user's as the folder it lies in:
+        anyone else able to put a link in a shared folder could otherwise point a save anywhere this
+        process may write. */
+    bool mayFollow (const struct stat& link, const std::string& folder)
+    {
+        if (link.st_uid == ::geteuid())
+            return true;
+
+        struct stat holder {};
+        return ::stat (folder.c_str(), &holder) == 0 && holder.st_uid == link.st_uid;
+    }
+
+    std::string folderOf (const std::string& path)
+    {
+        const auto slash = path.rfind ('/');
+        return slash == 0 || slash == std::string::npos ? std::string ("/") : path.substr (0, slash);
+    }
+
+    /** Where the target's chain of symbolic links ends (the target itself when it is no link),
+        which need not exist; nothing when the chain may not or cannot be followed, or when the
+        folder it ends in does not exist. */
+    std::optional<juce::File> endOfLinks (const juce::File& target)
+    {
+        std::string path (target.getFullPathName().toRawUTF8());
+        struct stat info {};
+        int followed = 0;
+
+        for (; ::lstat (path.c_str(), &info) == 0 && S_ISLNK (info.st_mode); ++followed)
+        {
+            const auto folder = folderOf (path);
+
+            if (followed == maximumLinks || ! mayFollow (info, folder))
+                return {};
+
+            char linked[PATH_MAX];
+            const auto length = ::readlink (path.c_str(), linked, sizeof (linked));
+
+            if (length <= 0 || (size_t) length >= sizeof (linked))
+                return {};
+
+            // Joined as text and never tidied, so that ".." after a linked folder means what the
+            // system takes it to mean.
+            path = linked[0] == '/' ? std::string (linked, (size_t) length)
+                                    : folder + "/" + std::string (linked, (size_t) length);
+        }
+
+        if (followed == 0)
+            return target;
+
+        // The end is named by its real folder, which must exist; its own name cannot be one that
+        // names a folder.
+        const auto name = path.substr (path.rfind ('/') + 1);
+
+        if (name.empty() || name == "." || name == "..")
+            return {};
+
+        char folder[PATH_MAX];
+
+        if (::realpath (folderOf (path).c_str(), folder) == nullptr)
+            return {};
+
+        return juce::File (juce::CharPointer_UTF8 (folder)).getChildFile (juce::CharPointer_UTF8 (name.c_str()));
+    }
+
+    /** The system lets root write any file, so access() alone would never refuse it a file the
+        user made read-only; a file with no write bit at all, or none for its owner when that is
+        this user, is refused to everyone. */
+    bool mayWrite (const char* path, const struct stat& info)
+    {
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0
+            || (info.st_uid == ::geteuid() && (info.st_mode & S_IWUSR) == 0))
+            return false;
+
+        return ::access (path, W_OK) == 0;
+    }
+
+    std::optional<Replaced> replacedFileFor (const juce::File& target)
+    {
+        if (target == juce::File())
+            return {};
+
+        const auto end = endOfLinks (target);
+
+        if (! end.has_value() || ! end->getParentDirectory().isDirectory())
+            return {};
+
+        Replaced replaced { *end };
+        const auto pathName = end->getFullPathName();
+        struct stat info {};
+
+        if (::lstat (pathName.toRawUTF8(), &info) != 0)
+        {
+            if (errno != ENOENT)
+                return {};
+
+            return replaced;
+        }
+
+        if (S_ISDIR (info.st_mode))
+            return {};
+
+        // A pipe, a device or a socket holds nothing of the user's to keep, and is not written
+        // through: the target's own name gets a regular file, and what a link led to stays as it was.
+        if (! S_ISREG (info.st_mode))
+            return Replaced { target };
+
+        if (! mayWrite (pathName.toRawUTF8(), info))
+            return {};
+
+        replaced.exists = true;
+        replaced.permissions = info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+        replaced.owner = info.st_uid;
+        replaced.group = info.st_gid;
+        return replaced;
+    }
+
+    /** Gives the new file what the replaced one had. It is opened again by its name, without
+        following a link, and changed only when it is the regular file of one name the stream
+        made. Only a privileged process may give a file away, but the group alone may still be one
+        of this user's. A file system without permissions (FAT) refuses to set them, and keeps none
+        to lose. */
+    bool keepAccess (const juce::File& temporary, const Replaced& replaced)
+    {
+        if (! replaced.exists)
+            return true;
+
+        const auto fd = openRetrying (temporary.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+
+        if (fd < 0)
+            return false;
+
+        struct stat info {};
+        auto kept = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_nlink == 1;
+
+        if (kept && (info.st_uid != replaced.owner || info.st_gid != replaced.group)
+            && ::fchown (fd, replaced.owner, replaced.group) != 0)
+            kept = errno == EPERM && (::fchown (fd, (uid_t) -1, replaced.group) == 0 || errno == EPERM);
+
+        kept = kept && (::fchmod (fd, replaced.permissions) == 0 || errno == EPERM);
+        ::close (fd);
+        return kept;
+    }
+}
+
+SafeFile::Placement SafeFile::Placement::system()
+{
+    return { [] (const juce::File& from, const juce::File& to)
+             {
+                 return ::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0
+                            ? juce::Result::ok() : lastSystemError();
+             },
+             [] (const juce::File& folder)
+             {
+                 const auto fd = openRetrying (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+
+                 if (fd < 0)
+                     return errno == EACCES || errno == EPERM ? juce::Result::ok() : lastSystemError();
+
+                 int synced;
+
+                 do
+                     synced = ::fsync (fd);
+                 while (synced != 0 && errno == EINTR);
+
+                 // Some file systems cannot sync a folder, and say so.
+                 const auto result = synced == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP
+                                         ? juce::Result::ok() : lastSystemError();
+                 ::close (fd);
+                 return result;
+             } };
 }
 
 #else
@@ -351,6 +556,54 @@ std::unique_ptr<SafeFile::OutputStream> SafeFile::OutputStream::open (const juce
     return stream;
 }
 
+//==============================================================================
+namespace
+{
+    struct Replaced
+    {
+        juce::File file;   // the target, or where its chain of links ends
+    };
+
+    std::optional<Replaced> replacedFileFor (const juce::File& target)
+    {
+        if (target == juce::File())
+            return {};
+
+        auto file = target;
+
+        for (int followed = 0; file.isSymbolicLink(); ++followed)
+        {
+            if (followed == maximumLinks)
+                return {};
+
+            file = file.getLinkedTarget();
+        }
+
+        if (! file.getParentDirectory().isDirectory() || file.isDirectory() || (file.existsAsFile() && ! file.hasWriteAccess()))
+            return {};
+
+        return Replaced { file };
+    }
+
+    // Only the POSIX permission bits are kept: here the new file takes the permissions its folder
+    // hands down, and a read-only file was refused.
+    bool keepAccess (const juce::File&, const Replaced&) { return true; }
+}
+
+SafeFile::Placement SafeFile::Placement::system()
+{
+    return { [] (const juce::File& from, const juce::File& to)
+             {
+                 // Replaces an existing file in one step (MoveFileEx with MOVEFILE_REPLACE_EXISTING).
+                 std::error_code error;
+                 std::filesystem::rename (std::filesystem::path (from.getFullPathName().toWideCharPointer()),
+                                          std::filesystem::path (to.getFullPathName().toWideCharPointer()), error);
+                 return error ? juce::Result::fail (error.message()) : juce::Result::ok();
+             },
+             // A folder's entries cannot be synced here; the file system's journal keeps them.
+             [] (const juce::File&) { return juce::Result::ok(); } };
+}
+
 #endif
 
 //==============================================================================
@@ -412,19 +665,29 @@ namespace
     }
 }
 
-bool SafeFile::replaceWhole (const juce::File& target, const Writer& writer, const OutputStream::Opener& open)
+bool SafeFile::replaceWhole (const juce::File& target, const Writer& writer, const OutputStream::Opener& open,
+                             const Placement& placement)
 {
-    if (target == juce::File() || target.isDirectory() || ! target.getParentDirectory().isDirectory()
-        || writer == nullptr || open == nullptr)
+    if (writer == nullptr || open == nullptr || placement.rename == nullptr || placement.syncFolder == nullptr)
         return false;
 
-    juce::TemporaryFile temporary (target, temporaryFileBeside (target));
+    const auto replaced = replacedFileFor (target);
+
+    if (! replaced.has_value())
+        return false;
+
+    // Whatever stops short of the rename leaves the temporary file to go with this, and the target
+    // as it was. (JUCE's overwriteTargetFileWithTemporary would not: when the rename fails it
+    // deletes the target and copies the file over through a stream whose failures it ignores.)
+    const juce::TemporaryFile temporary (replaced->file, temporaryFileBeside (replaced->file));
     auto complete = false;
 
     {
         auto stream = open (temporary.getFile());
 
-        if (stream == nullptr)
+        // The new file takes the old one's permissions before any content goes in, so that others
+        // can no longer open it by the time it holds a private file's content.
+        if (stream == nullptr || ! keepAccess (temporary.getFile(), *replaced))
             return false;
 
         complete = writer (*stream);
@@ -435,8 +698,10 @@ bool SafeFile::replaceWhole (const juce::File& target, const Writer& writer, con
         complete = complete && stream->getStatus().wasOk();
     }
 
-    // Anything short of complete goes with the temporary file, and the target stays as it was.
-    return complete && temporary.overwriteTargetFileWithTemporary();
+    if (! complete || placement.rename (temporary.getFile(), replaced->file).failed())
+        return false;
+
+    return placement.syncFolder (replaced->file.getParentDirectory()).wasOk();
 }
 
 bool SafeFile::replaceWithData (const juce::File& target, const void* data, size_t numBytes, const OutputStream::Opener& open)

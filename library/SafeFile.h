@@ -19,7 +19,8 @@
     descriptor and never past the size it had when it was checked. The checked file's identity can
     be kept and compared when it is opened again.
 
-    Non-POSIX platforms use JUCE's own file classes with the same limits.
+    Non-POSIX platforms use JUCE's own file classes with the same limits; a replacement there
+    refuses a file marked read-only, and the new file takes the permissions its folder hands down.
 
     Any thread; each stream is used by one thread at a time.
 */
@@ -114,19 +115,67 @@ namespace SafeFile
     /** Writes the new content of a file: true when it wrote it all. */
     using Writer = std::function<bool (juce::OutputStream&)>;
 
-    /** Replaces the target with what the writer writes, whole or not at all. The content goes to a
-        new hidden file beside the target (with an extension of its own, so that no folder scan
-        lists it), the stream is flushed and asked whether every byte reached the disk, and only
-        then is that file renamed over the target. A target that cannot be written (the empty
-        path, a folder, a missing folder), a stream that cannot be opened, a writer that fails, or
-        a write that fails at any point, a full disk included, leaves the target exactly as it was
-        (a missing target stays missing) and nothing beside it. True when the target was replaced.
+    /** The two steps that put a finished replacement in place: renaming it over the file it
+        replaces, then syncing the folder that holds them, so that the new name, and not only the
+        new bytes, survives a power cut. Tests put in steps that fail or that watch the order.
+
+        Any thread.
+    */
+    struct Placement
+    {
+        /** Renames the file over the other one in the same folder in one step (::rename), so that
+            the name holds the old file or the new one and never neither. */
+        std::function<juce::Result (const juce::File& from, const juce::File& to)> rename;
+
+        /** Makes the folder's entries reach the disk (fsync on the folder). A folder this process
+            may not open for reading, or a file system that cannot sync a folder, counts as synced:
+            nothing more can be done there. */
+        std::function<juce::Result (const juce::File& folder)> syncFolder;
+
+        /** The system's own steps. */
+        static Placement system();
+    };
+
+    /** Replaces the target with what the writer writes, whole or not at all, and keeps what the
+        user set on the file.
+
+        The file replaced is the target itself or, when the target is a symbolic link, the file
+        at the end of its chain of links: the links stay links and lead to the new content. A
+        link is followed only when it belongs to this process's user or to the owner of the folder
+        that holds it (anyone else able to put a link there could have the file written wherever
+        this process may write). A link that leads to no file gets one, when the folder it leads
+        to exists. A named pipe, a device or a socket, at the target's name or where its links
+        end, holds nothing of the user's to keep and is never written through: the target's own
+        name gets a regular file in its place.
+
+        The content goes to a new hidden file beside the file replaced (with an extension of its
+        own, so that no folder scan lists it). Before the content goes in, that file takes the old
+        file's permission bits (read, write, execute), and its owner and group where the system
+        allows; a file where there was none (or only a special file) is made readable and
+        writable by its owner and readable by everyone else, less the process's umask. The stream is flushed and asked
+        whether every byte reached the disk, and only then is the new file renamed over the old
+        one and the folder synced (see Placement).
+
+        Refused, before anything is made: the empty path, a folder, a missing folder, a chain of
+        links that is not followed, does not end (a loop, more than 40 links) or ends in a
+        missing folder, and a file the user may not write: one without a write permission bit
+        for anyone, or without the owner's when this process's user owns it (so that a file made
+        read-only is refused even to root, whom the system lets write any file), or one that
+        access() says this user may not write.
+
+        A refused target, a stream that cannot be opened, a writer that fails, a write that fails
+        at any point (a full disk included) or a rename that fails (across devices, as on some
+        network drives) leaves the target exactly as it was (a missing target stays missing) and
+        nothing beside it. True when the target was replaced and its folder synced; false as well,
+        with the new content already in place, when only the folder's sync failed, since that
+        content may not survive a power cut.
 
         The stream stays replaceWhole's: whatever the writer lets write to it (an audio format
         writer, which writes its header once more when it is deleted) must be gone before the
         writer returns. Any thread.
     */
-    bool replaceWhole (const juce::File& target, const Writer& writer, const OutputStream::Opener& open = OutputStream::open);
+    bool replaceWhole (const juce::File& target, const Writer& writer, const OutputStream::Opener& open = OutputStream::open,
+                       const Placement& placement = Placement::system());
 
     /** replaceWhole with a block of bytes as the new content. Any thread. */
     bool replaceWithData (const juce::File& target, const void* data, size_t numBytes,

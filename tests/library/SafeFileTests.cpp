@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <iostream>
+#include <map>
+#include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
     constexpr juce::int64 limit = 64;
@@ -199,10 +206,22 @@ namespace
         names.sort (false);
         return names;
     }
+
+    /** The system's placement with a rename that fails as it does across devices (some network
+        and shared-folder drives), where JUCE's replacement falls back on copying. */
+    SafeFile::Placement withRenameAcrossDevices()
+    {
+        auto placement = SafeFile::Placement::system();
+        placement.rename = [] (const juce::File&, const juce::File&)
+        {
+            return juce::Result::fail (std::error_code (EXDEV, std::generic_category()).message());
+        };
+        return placement;
+    }
 }
 
-// However the write fails, the old file keeps every byte, a new name gets no file, and nothing is
-// left beside either; with room enough the same streams write the file whole.
+// However the write or the rename fails, the old file keeps every byte, a new name gets no file,
+// and nothing is left beside either; with room enough the same streams write the file whole.
 TEST (SafeFile, AReplacementThatFailsChangesNothing)
 {
     using Failure = FullDisk::Stream::Failure;
@@ -213,6 +232,7 @@ TEST (SafeFile, AReplacementThatFailsChangesNothing)
         const char* name;
         SafeFile::OutputStream::Opener open;
         SafeFile::Writer writer;
+        SafeFile::Placement placement = SafeFile::Placement::system();
     };
 
     const auto writeContent = [&content] (juce::OutputStream& s) { return s.write (content.getData(), content.getSize()); };
@@ -224,6 +244,7 @@ TEST (SafeFile, AReplacementThatFailsChangesNothing)
         { "a write fails at once", FullDisk::Stream::opener (100, Failure::atWrite), writeContent },
         { "the stream cannot be opened", [] (const juce::File&) { return std::unique_ptr<SafeFile::OutputStream>(); }, writeContent },
         { "the writer fails", SafeFile::OutputStream::open, [&content] (juce::OutputStream& s) { s.write (content.getData(), 10); return false; } },
+        { "the rename fails across devices", SafeFile::OutputStream::open, writeContent, withRenameAcrossDevices() },
     };
 
     for (const auto& way : failing)
@@ -242,7 +263,7 @@ TEST (SafeFile, AReplacementThatFailsChangesNothing)
                 ASSERT_TRUE (target.replaceWithData (old.getData(), old.getSize()));
             }
 
-            EXPECT_FALSE (SafeFile::replaceWhole (target, way.writer, way.open));
+            EXPECT_FALSE (SafeFile::replaceWhole (target, way.writer, way.open, way.placement));
 
             if (existing)
             {
@@ -329,4 +350,248 @@ TEST (SafeFile, AFileCutShortBySizeLimitIsNoReplacement)
     EXPECT_EQ (bytesOf (target), old);
     EXPECT_FALSE (fresh.exists());
     EXPECT_EQ (namesIn (folders.root), juce::StringArray ({ "Lead.preset", "common", "documents", "user" }));
+}
+
+//==============================================================================
+namespace
+{
+    /** A file's mode, owner and group as "0600 0:0". */
+    std::string attributesOf (mode_t mode, uid_t owner, gid_t group)
+    {
+        return juce::String::formatted ("%04o ", (unsigned) (mode & 07777)).toStdString()
+             + std::to_string (owner) + ":" + std::to_string (group);
+    }
+
+    /** A regular file's content, short enough to read in a failure. */
+    std::string describeContent (const juce::MemoryBlock& bytes)
+    {
+        const auto text = asText (bytes);
+        return "file of " + std::to_string (text.size()) + " bytes \"" + text.substr (0, 8) + "...\" #"
+             + std::to_string (std::hash<std::string>() (text));
+    }
+
+    /** Every entry below the folder, hidden ones included, as its attributes and content (a link's
+        content is its text): what a replacement must leave as it was, but for the one file it
+        replaces. */
+    std::map<std::string, std::string> entriesBelow (const juce::File& folder)
+    {
+        std::map<std::string, std::string> entries;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
+        {
+            const auto path = file.getFullPathName();
+            struct stat info {};
+
+            if (::lstat (path.toRawUTF8(), &info) != 0)
+                continue;
+
+            std::string content;
+
+            if (S_ISLNK (info.st_mode))
+            {
+                char text[PATH_MAX];
+                const auto length = ::readlink (path.toRawUTF8(), text, sizeof (text));
+                content = "link to " + std::string (text, (size_t) juce::jmax ((ssize_t) 0, length));
+            }
+            else if (S_ISREG (info.st_mode))
+            {
+                content = describeContent (bytesOf (file));
+            }
+            else
+            {
+                content = S_ISDIR (info.st_mode) ? "folder" : "other";
+            }
+
+            entries[file.getRelativePathFrom (folder).toStdString()] = attributesOf (info.st_mode, info.st_uid, info.st_gid) + " " + content;
+        }
+
+        return entries;
+    }
+
+    juce::File writeFile (const juce::File& file, const juce::MemoryBlock& bytes, mode_t mode)
+    {
+        file.getParentDirectory().createDirectory();
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        EXPECT_EQ (::chmod (file.getFullPathName().toRawUTF8(), mode), 0);
+        return file;
+    }
+
+    void makeLink (const juce::File& link, const char* text)
+    {
+        link.getParentDirectory().createDirectory();
+        EXPECT_EQ (::symlink (text, link.getFullPathName().toRawUTF8()), 0) << text;
+    }
+
+    void giveAway (const juce::File& file)
+    {
+        EXPECT_EQ (::lchown (file.getFullPathName().toRawUTF8(), 4321, 4321), 0);
+    }
+
+    mode_t processUmask()
+    {
+        const auto mask = ::umask (0);
+        ::umask (mask);
+        return mask;
+    }
+}
+
+// What the user set on a file outlives its replacement: the permission bits, the owner and group,
+// a symbolic link (the file it leads to is replaced, and the link stays a link), and a file made
+// read-only, which is refused. A link to a special file is replaced itself, and the special file
+// is never written through. Nothing else below the folder changes, and nothing is left beside.
+TEST (SafeFile, AReplacementKeepsWhatTheUserSetOnTheFile)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File& folder)> make;   // lays out the folder; the target is "presets/Lead.preset"
+        const char* replaced;                                   // the file that takes the new content; nullptr: refused
+        bool asRoot = false;                                    // the case needs root's rights to be laid out
+    };
+
+    const auto old = pattern (8192, 'A');
+    const auto content = pattern (49152, 'a');
+    const auto lead = [&old] (const juce::File& f, mode_t mode) { return writeFile (f.getChildFile ("presets/Lead.preset"), old, mode); };
+    const auto stored = [&old] (const juce::File& f, mode_t mode) { return writeFile (f.getChildFile ("store/Real.preset"), old, mode); };
+    const auto leadLink = [] (const juce::File& f, const char* text) { makeLink (f.getChildFile ("presets/Lead.preset"), text); };
+
+    const Case cases[] = {
+        { "a private file (0600)",           [&] (const juce::File& f) { lead (f, 0600); },                      "presets/Lead.preset" },
+        { "a file everyone reads (0644)",    [&] (const juce::File& f) { lead (f, 0644); },                      "presets/Lead.preset" },
+        { "a file its group writes (0664)",  [&] (const juce::File& f) { lead (f, 0664); },                      "presets/Lead.preset" },
+        { "another user's file (0640)",      [&] (const juce::File& f) { giveAway (lead (f, 0640)); },           "presets/Lead.preset", true },
+        { "another user's file, read-only for its owner, its group writes (0464)",
+                                             [&] (const juce::File& f) { giveAway (lead (f, 0464)); },           "presets/Lead.preset", true },
+        { "a read-only file (0444)",         [&] (const juce::File& f) { lead (f, 0444); },                      nullptr },
+        { "our file, read-only for us, its group writes (0464)",
+                                             [&] (const juce::File& f) { lead (f, 0464); },                      nullptr },
+        { "a new name",                      [] (const juce::File& f) { f.getChildFile ("presets").createDirectory(); }, "presets/Lead.preset" },
+        { "a link to a private file in another folder",
+                                             [&] (const juce::File& f) { stored (f, 0600); leadLink (f, "../store/Real.preset"); }, "store/Real.preset" },
+        { "a chain of links, relative then absolute",
+                                             [&] (const juce::File& f)
+                                             {
+                                                 const auto real = stored (f, 0640);
+                                                 leadLink (f, "Middle.preset");
+                                                 makeLink (f.getChildFile ("presets/Middle.preset"), real.getFullPathName().toRawUTF8());
+                                             },                                                                   "store/Real.preset" },
+        { "a link to a read-only file",      [&] (const juce::File& f) { stored (f, 0444); leadLink (f, "../store/Real.preset"); }, nullptr },
+        { "a link to no file, in a folder that exists",
+                                             [&] (const juce::File& f) { f.getChildFile ("store").createDirectory(); leadLink (f, "../store/New.preset"); }, "store/New.preset" },
+        { "a link to no file, in a missing folder",
+                                             [&] (const juce::File& f) { leadLink (f, "../missing/New.preset"); }, nullptr },
+        { "links in a loop",                 [&] (const juce::File& f) { leadLink (f, "Other.preset"); makeLink (f.getChildFile ("presets/Other.preset"), "Lead.preset"); }, nullptr },
+        { "a link to a named pipe",          [&] (const juce::File& f) { SpecialFiles::makeNamedPipe (f.getChildFile ("store/pipe")); leadLink (f, "../store/pipe"); }, "presets/Lead.preset" },
+        { "another user's link in our folder",
+                                             [&] (const juce::File& f)
+                                             {
+                                                 stored (f, 0644);
+                                                 leadLink (f, "../store/Real.preset");
+                                                 giveAway (f.getChildFile ("presets/Lead.preset"));
+                                             },                                                                   nullptr, true },
+    };
+
+    const auto newFile = attributesOf (0644 & ~processUmask(), ::geteuid(), ::getegid());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        if (c.asRoot && ::geteuid() != 0)
+        {
+            std::cout << "[ SKIPPED  ] " << c.name << ": needs root\n";
+            continue;
+        }
+
+        TestFolders folders;
+        const auto folder = folders.root.getChildFile ("files");
+        ASSERT_TRUE (folder.createDirectory());
+        c.make (folder);
+        const auto before = entriesBelow (folder);
+
+        const auto replaced = SafeFile::replaceWithData (folder.getChildFile ("presets/Lead.preset"), content.getData(), content.getSize());
+
+        // The replaced file keeps its mode, owner and group; a new one, or one in place of a
+        // link that leads to no file of the user's, gets a new file's.
+        auto expected = before;
+
+        if (c.replaced != nullptr)
+        {
+            auto& entry = expected[c.replaced];
+            const auto kept = entry.find (" file of ");
+            entry = (kept == std::string::npos ? newFile : entry.substr (0, kept)) + " " + describeContent (content);
+        }
+
+        EXPECT_EQ (replaced, c.replaced != nullptr);
+        EXPECT_EQ (entriesBelow (folder), expected);
+    }
+}
+
+// A save reported as done survives a power cut: the folder that holds the replaced file (the end
+// of a link's chain, not the link's folder) is synced once the new name is in it. A sync that fails
+// is no save, though the content is in place by then.
+TEST (SafeFile, TheFolderIsSyncedAfterTheRename)
+{
+    struct Case
+    {
+        const char* name;
+        const char* link;      // the target links here, or nullptr
+        const char* replaced;  // relative to the test folder
+    };
+
+    const Case cases[] = {
+        { "a file",                         nullptr,                 "presets/Lead.preset" },
+        { "a link to a file in a folder of its own", "../store/Real.preset", "store/Real.preset" },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const bool syncFails : { false, true })
+        {
+            SCOPED_TRACE (juce::String (c.name) + (syncFails ? ", the sync fails" : ""));
+            TestFolders folders;
+            const auto folder = folders.root.getChildFile ("files");
+            const auto target = writeFile (folder.getChildFile ("presets/Lead.preset"), pattern (100, 'A'), 0644);
+
+            if (c.link != nullptr)
+            {
+                writeFile (folder.getChildFile (c.replaced), pattern (100, 'A'), 0644);
+                ASSERT_TRUE (target.deleteFile());
+                makeLink (target, c.link);
+            }
+
+            const auto system = SafeFile::Placement::system();
+            std::vector<std::string> steps;
+            SafeFile::Placement watched;
+
+            watched.rename = [&] (const juce::File& from, const juce::File& to)
+            {
+                steps.push_back ("rename to " + to.getRelativePathFrom (folder).toStdString()
+                                 + (from.getParentDirectory() == to.getParentDirectory() ? " from beside it" : " from elsewhere"));
+                return system.rename (from, to);
+            };
+
+            watched.syncFolder = [&] (const juce::File& synced)
+            {
+                steps.push_back ("sync " + synced.getRelativePathFrom (folder).toStdString() + " holding "
+                                 + folder.getChildFile (c.replaced).loadFileAsString().substring (0, 3).toStdString());
+                return syncFails ? juce::Result::fail ("Input/output error") : system.syncFolder (synced);
+            };
+
+            EXPECT_EQ (SafeFile::replaceWhole (target, [] (juce::OutputStream& s) { return s.writeText ("new", false, false, nullptr); },
+                                               SafeFile::OutputStream::open, watched),
+                       ! syncFails);
+
+            const auto replacedFolder = folder.getChildFile (c.replaced).getParentDirectory().getRelativePathFrom (folder).toStdString();
+            EXPECT_EQ (steps, (std::vector<std::string> { "rename to " + std::string (c.replaced) + " from beside it",
+                                                          "sync " + replacedFolder + " holding new" }));
+            EXPECT_EQ (folder.getChildFile (c.replaced).loadFileAsString(), "new");
+            EXPECT_EQ (target.isSymbolicLink(), c.link != nullptr);
+        }
+    }
+
+    // The system's own sync takes a folder, and tells one that is gone.
+    TestFolders folders;
+    EXPECT_TRUE (SafeFile::Placement::system().syncFolder (folders.root).wasOk());
+    EXPECT_TRUE (SafeFile::Placement::system().syncFolder (folders.root.getChildFile ("gone")).failed());
 }

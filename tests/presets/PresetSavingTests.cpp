@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <sys/stat.h>
 
 namespace
 {
@@ -565,5 +566,46 @@ TEST_F (FailedSaveTest, ASaveOnAFullDiskKeepsThePreset)
 
         EXPECT_FALSE (presets.saveCurrentPreset());
         expectUnchanged (before, user().getChildFile (juce::String (name) + ".preset"));
+    }
+}
+
+// What the user set on a preset outlives saving over it: a private preset stays private, and one
+// made read-only is not saved over, the store changing nothing, as for any save that fails (the
+// menu bar then warns that the preset could not be saved).
+TEST_F (FailedSaveTest, SavingOverAPresetKeepsItsPermissionsAndRefusesAReadOnlyOne)
+{
+    for (const mode_t mode : { (mode_t) 0600, (mode_t) 0444 })
+    {
+        SCOPED_TRACE (juce::String::formatted ("mode %04o", (unsigned) mode));
+        startAfresh();
+        writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+        const auto lead = writePreset (user().getChildFile ("Lead.preset"), 60);
+        ASSERT_EQ (::chmod (lead.getFullPathName().toRawUTF8(), mode), 0);
+
+        auto& presets = startProcessor();
+        ASSERT_NO_FATAL_FAILURE (makeCurrent (lead));
+        processor->getValueTreeState().getParameter ("treble")->setValueNotifyingHost (0.9f);
+        ASSERT_TRUE (presets.setPendingPresetName ("Lead"));
+        ASSERT_EQ (presets.getSaveTargetFile(), lead);
+
+        const auto before = takeBefore();
+        const auto saved = presets.saveCurrentPreset();
+        const auto writable = (mode & S_IWUSR) != 0;
+        EXPECT_EQ (saved, writable);
+
+        if (writable)
+        {
+            juce::MemoryBlock state;
+            processor->getStateInformation (state);
+            EXPECT_EQ (fileBytes (lead), state);
+        }
+        else
+        {
+            expectUnchanged (before, lead);
+        }
+
+        struct stat info {};
+        ASSERT_EQ (::stat (lead.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 07777, mode);
     }
 }

@@ -51,8 +51,9 @@ namespace
 }
 
 // Something other than a regular file as "files.xml" is read like a damaged index: construction
-// goes on at once, the index is rebuilt under a new "Files" root and written as a regular file in
-// its place, and whatever a link pointed at is left as it was.
+// goes on at once and the index is rebuilt under a new "Files" root. It is written as a regular
+// file in place of a pipe, or of a link to a device (the device is left alone); a link to a regular
+// file stays a link, and the file it leads to takes the index.
 TEST_F (SpecialPresetFileTest, AnIndexThatIsNoRegularFileIsRebuilt)
 {
     for (auto special : { Special::namedPipe, Special::linkToDevice, Special::linkToIndexElsewhere })
@@ -69,14 +70,14 @@ TEST_F (SpecialPresetFileTest, AnIndexThatIsNoRegularFileIsRebuilt)
         EXPECT_EQ (presets.currentPreset.getProperty ("name").toString(), "Vantreli.preset");
         EXPECT_EQ (bass(), 77);
 
-        EXPECT_FALSE (indexFile().isSymbolicLink());
+        EXPECT_EQ (indexFile().isSymbolicLink(), special == Special::linkToIndexElsewhere);
         auto xml = juce::XmlDocument::parse (indexFile().loadFileAsString());
         ASSERT_NE (xml, nullptr);
         EXPECT_TRUE (xml->hasTagName ("Files"));
 
         if (special == Special::linkToIndexElsewhere)
         {
-            EXPECT_EQ (otherIndex().loadFileAsString(), "<Index/>");
+            EXPECT_EQ (indexFile().getLinkedTarget().getFullPathName().toStdString(), otherIndex().getFullPathName().toStdString());
         }
     }
 }
