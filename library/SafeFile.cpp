@@ -1,5 +1,6 @@
 #include "library/SafeFile.h"
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -259,7 +260,9 @@ std::unique_ptr<SafeFile::OutputStream> SafeFile::OutputStream::open (const juce
 
     // Only a new file: a name taken meanwhile, by a link above all, is refused rather than
     // written through.
-    const auto fd = openRetrying (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+    // Only its owner can open it until replaceWhole has given it the permissions it is to have:
+    // whoever opened it before that could read the content written afterwards.
+    const auto fd = openRetrying (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
 
     if (fd < 0)
         return {};
@@ -396,15 +399,36 @@ namespace
         return replaced;
     }
 
-    /** Gives the new file what the replaced one had. It is opened again by its name, without
-        following a link, and changed only when it is the regular file of one name the stream
-        made. Only a privileged process may give a file away, but the group alone may still be one
-        of this user's. A file system without permissions (FAT) refuses to set them, and keeps none
-        to lose. */
+    /** The process's file-creation mask, read without changing it: umask() sets it as it answers,
+        for every thread of the host at once. Where the system does not tell, the usual 022. */
+    mode_t creationMask()
+    {
+        mode_t mask = S_IWGRP | S_IWOTH;
+
+        if (auto* status = std::fopen ("/proc/self/status", "re"))
+        {
+            char line[256];
+
+            while (std::fgets (line, sizeof (line), status) != nullptr)
+                if (std::strncmp (line, "Umask:", 6) == 0)
+                    mask = (mode_t) std::strtoul (line + 6, nullptr, 8);
+
+            std::fclose (status);
+        }
+
+        return mask & (S_IRWXU | S_IRWXG | S_IRWXO);
+    }
+
+    /** Gives the new file what the replaced one had, or, in place of none, what a new file gets:
+        read and write for its owner, read for everyone else, less the creation mask. It is opened
+        again by its name, without following a link, and changed only when it is the regular file
+        of one name the stream made. Only a privileged process may give a file away, but the group
+        alone may still be one of this user's. A file system without permissions (FAT) refuses to
+        set them, and keeps none to lose. */
     bool keepAccess (const juce::File& temporary, const Replaced& replaced)
     {
-        if (! replaced.exists)
-            return true;
+        const auto permissions = replaced.exists ? replaced.permissions
+                                                 : (S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH) & ~creationMask();
 
         const auto fd = openRetrying (temporary.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 
@@ -414,11 +438,11 @@ namespace
         struct stat info {};
         auto kept = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_nlink == 1;
 
-        if (kept && (info.st_uid != replaced.owner || info.st_gid != replaced.group)
+        if (kept && replaced.exists && (info.st_uid != replaced.owner || info.st_gid != replaced.group)
             && ::fchown (fd, replaced.owner, replaced.group) != 0)
             kept = errno == EPERM && (::fchown (fd, (uid_t) -1, replaced.group) == 0 || errno == EPERM);
 
-        kept = kept && (::fchmod (fd, replaced.permissions) == 0 || errno == EPERM);
+        kept = kept && (::fchmod (fd, permissions) == 0 || errno == EPERM);
         ::close (fd);
         return kept;
     }

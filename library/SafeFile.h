@@ -104,8 +104,9 @@ namespace SafeFile
         virtual juce::Result getStatus() const = 0;
 
         /** The real stream: a new file created for writing (never one that exists, nor through a
-            link), with a 32768-byte buffer; flushing writes the buffer out and syncs the file to
-            the disk. Null when the file cannot be created. */
+            link), readable and writable by its owner only, with a 32768-byte buffer; flushing
+            writes the buffer out and syncs the file to the disk. Null when the file cannot be
+            created. */
         static std::unique_ptr<OutputStream> open (const juce::File& file);
 
         /** How replaceWhole opens the stream to its temporary file; tests put in one that fails. */
@@ -149,12 +150,13 @@ namespace SafeFile
         name gets a regular file in its place.
 
         The content goes to a new hidden file beside the file replaced (with an extension of its
-        own, so that no folder scan lists it). Before the content goes in, that file takes the old
-        file's permission bits (read, write, execute), and its owner and group where the system
-        allows; a file where there was none (or only a special file) is made readable and
-        writable by its owner and readable by everyone else, less the process's umask. The stream is flushed and asked
-        whether every byte reached the disk, and only then is the new file renamed over the old
-        one and the folder synced (see Placement).
+        own, so that no folder scan lists it), which only its owner can open when it is made.
+        Before the content goes in, that file takes the old file's permission bits (read, write,
+        execute), and its owner and group where the system allows; a file where there was none
+        (or only a special file) is made readable and writable by its owner and readable by
+        everyone else, less the process's umask. The stream is flushed and asked whether every
+        byte reached the disk, and only then is the new file renamed over the old one and the
+        folder synced (see Placement).
 
         Refused, before anything is made: the empty path, a folder, a missing folder, a chain of
         links that is not followed, does not end (a loop, more than 40 links) or ends in a

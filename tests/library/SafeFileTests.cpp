@@ -324,6 +324,41 @@ TEST (SafeFile, TheFileBeingWrittenIsNoneAScanLists)
     EXPECT_EQ (target.loadFileAsString(), "state");
 }
 
+// Nobody but its owner can open the file being written before it has the permissions it is to
+// have: one who opened it then could read what is written afterwards. The stream makes it private,
+// and a private file's replacement stays so while its content is written.
+TEST (SafeFile, TheFileBeingWrittenIsOpenToNoMoreThanItsOwner)
+{
+    TestFolders folders;
+    const auto modeOf = [] (const juce::File& file)
+    {
+        struct stat info {};
+        EXPECT_EQ (::lstat (file.getFullPathName().toRawUTF8(), &info), 0);
+        return info.st_mode & 07777;
+    };
+
+    const auto made = folders.documents().getChildFile ("made.tmp");
+    ASSERT_TRUE (folders.documents().createDirectory());
+    ASSERT_NE (SafeFile::OutputStream::open (made), nullptr);
+    EXPECT_EQ (modeOf (made), 0600u);
+
+    const auto target = folders.documents().getChildFile ("Lead.preset");
+    ASSERT_TRUE (target.replaceWithText ("old"));
+    ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0600), 0);
+    juce::Array<mode_t> whileWriting;
+
+    EXPECT_TRUE (SafeFile::replaceWhole (target, [&] (juce::OutputStream& s)
+                                         {
+                                             for (const auto& f : folders.documents().findChildFiles (juce::File::findFiles, false, ".*"))
+                                                 whileWriting.add (modeOf (f));
+
+                                             return s.writeText ("state", false, false, nullptr);
+                                         }));
+
+    EXPECT_EQ (whileWriting, juce::Array<mode_t> { 0600 });
+    EXPECT_EQ (modeOf (target), 0600u);
+}
+
 // A real file that reaches the limit on file sizes: the system writes the first bytes and refuses
 // the rest. A file stream that does not carry on after a short write takes that for success (JUCE's
 // own File::replaceWithData leaves a file cut to the limit); the replacement must see the failure.
