@@ -5,6 +5,14 @@ set (TARNWICK_SANITIZER "" CACHE STRING "Sanitizer to build with: address, threa
 if (TARNWICK_SANITIZER STREQUAL "address")
     add_compile_options (-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options (-fsanitize=address,undefined)
+
+    # The VST3 host test unloads the plug-in's module as a host does. GCC gives the static objects
+    # of inline functions (the standard library's among them) unique symbols, and the system's
+    # loader never unloads a library that binds one of its own: unoptimised, the module would stay
+    # loaded whatever it did itself, where the Release one (which keeps none) is unloaded.
+    if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options (-fno-gnu-unique)
+    endif()
 elseif (TARNWICK_SANITIZER STREQUAL "thread")
     add_compile_options (-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options (-fsanitize=thread)

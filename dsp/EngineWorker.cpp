@@ -1,5 +1,7 @@
 #include "dsp/EngineWorker.h"
 
+#include "library/KeepCodeLoaded.h"
+
 #include <algorithm>
 #include <system_error>
 #include <thread>
@@ -152,6 +154,9 @@ std::shared_ptr<EngineWorker::BoundedJob> EngineWorker::launchBounded (std::func
         if (stopping)
             return nullptr;
     }
+
+    // The job may outlive the host's hold on the plug-in, so the code it runs stays loaded.
+    keepOwnModuleLoaded();
 
     // The thread holds the job, so the job lives until its work returns, whoever stopped waiting.
     // A plain detached thread: juce::Thread::launch's thread can delete itself, lock and all,

@@ -62,8 +62,8 @@ public:
     /** Runs the job on a thread of its own and waits until it has finished, the time limit has
         passed or the worker is stopping, whichever comes first. True when the job finished; false
         at once when the worker is stopping. A job that is not waited for any more runs on alone,
-        so it must own everything it touches (it may outlive the engine) and its outcome must be
-        dropped. Any thread but the audio thread. */
+        so it must own everything it touches (it may outlive the engine; the module that holds its
+        code stays loaded) and its outcome must be dropped. Any thread but the audio thread. */
     bool runBounded (std::function<void()> job, int timeLimitMs);
 
     /** A job running on a thread of its own, which may be waited for more than once. */

@@ -1,17 +1,11 @@
 #include "menubar/RequestThreads.h"
 
+#include "library/KeepCodeLoaded.h"
+
 #include <chrono>
 #include <system_error>
 
-#if JUCE_WINDOWS
- #ifndef NOMINMAX
-  #define NOMINMAX
- #endif
- #ifndef WIN32_LEAN_AND_MEAN
-  #define WIN32_LEAN_AND_MEAN
- #endif
- #include <windows.h>
-#else
+#if ! JUCE_WINDOWS
  #include <dlfcn.h>
 #endif
 
@@ -117,16 +111,9 @@ void RequestThreads::keepCodeLoaded()
     // pinned stays mapped, together with what it loaded (JUCE's handle on libcurl is one of its
     // globals). At the process's end the globals are destroyed all the same, closing libcurl, so
     // libcurl is pinned as well.
-   #if JUCE_WINDOWS
-    HMODULE module = nullptr;
-    ::GetModuleHandleExW (GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                          reinterpret_cast<LPCWSTR> (&RequestThreads::keepCodeLoaded), &module);
-   #else
-    Dl_info info {};
+    keepOwnModuleLoaded();
 
-    if (::dladdr (reinterpret_cast<void*> (&RequestThreads::keepCodeLoaded), &info) != 0 && info.dli_fname != nullptr)
-        ::dlopen (info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-
+   #if ! JUCE_WINDOWS
     // The names JUCE tries, in its order, when it loads libcurl.
     for (auto* name : { "libcurl.so", "libcurl.so.4", "libcurl.so.3" })
         ::dlopen (name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);

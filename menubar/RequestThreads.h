@@ -17,9 +17,9 @@ namespace kestrine
 
     Nothing here ever stops a task: a task ends on its own, and its cancel function only tells it
     that nobody waits for it any more. Deleting the owner waits a bounded time for the tasks still
-    running; threads still running after that are let go, and the code they run (this library, and
-    the curl library JUCE loaded for them) is kept in memory until the process ends, so that a host
-    unloading the plug-in cannot pull it from under them.
+    running; threads still running after that are let go, and the code they run (this library,
+    pinned by keepOwnModuleLoaded, and the curl library JUCE loaded for them) is kept in memory until
+    the process ends, so that a host unloading the plug-in cannot pull it from under them.
 
     Made, used and deleted on one thread (the message thread for the program's own).
 */
@@ -60,6 +60,8 @@ private:
     };
 
     void joinFinished();
+
+    /** Pins this library and libcurl until the process ends. Any thread. */
     static void keepCodeLoaded();
 
     const int shutdownWait;

@@ -6,9 +6,17 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <dlfcn.h>
 #include <functional>
+#include <iostream>
+#include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <thread>
+
+extern char** environ;
 
 namespace
 {
@@ -111,6 +119,202 @@ namespace
 
     // A cabinet of the demo library that no shipped default names, an own archive, not DEFAULT.cab.
     const juce::String chainedOggCabinet = "2x12 Soldino V30";
+
+    //==============================================================================
+    // The unloading host: a child process of the test program, so that its crash is its exit status.
+    // The preload (SlowReadPreload.cpp) holds up one read of a cabinet's archive; the child sends slot
+    // 1 to that cabinet, and once the plug-in's reading waits in the read, it deletes the instance and
+    // unloads the module as a host closing its project does. It must live on after the read returns.
+
+    /** The flag that makes the test program the unloading host. */
+    constexpr const char* unloadingHostFlag = "--unloading-host";
+
+    // The cabinet slot 1 is sent to (no shipped default names it), and its own archive in the demo
+    // library, whose read is held up.
+    const juce::String slowCabinet = chainedOggCabinet;
+    constexpr const char* slowArchive = "212_SOLDINO-V30.cab";
+
+    // How long the archive's read is held up: long enough for the host to unload the module while
+    // it waits, short enough to keep the test quick.
+    constexpr int slowReadMs = 2500;
+
+    // The unloading host's exit codes other than 0 (it lived on).
+    enum UnloadingHostFailure
+    {
+        notPreloaded = 10, noInstance, moduleNotLoaded, readNeverBegan, moduleNeverClosed, unloadedTooLate
+    };
+
+    int unloadingHostFails (UnloadingHostFailure failure, const char* what)
+    {
+        std::cerr << "unloading host: " << what << "\n";
+        return failure;
+    }
+
+    bool isMapped (const juce::String& binary)
+    {
+        return juce::File ("/proc/self/maps").loadFileAsString().contains (binary);
+    }
+
+    /** The unloading host's whole run; its result is the process's exit code. The folders and the
+        preload's settings come from the environment. */
+    int runUnloadingHost()
+    {
+        const auto arm = reinterpret_cast<void (*)()> (::dlsym (RTLD_DEFAULT, "tarnwick_slow_read_arm"));
+        const auto watchCloses = reinterpret_cast<void (*) (void*)> (::dlsym (RTLD_DEFAULT, "tarnwick_watch_module_closes"));
+        const auto closes = reinterpret_cast<int (*)()> (::dlsym (RTLD_DEFAULT, "tarnwick_module_closes"));
+        const auto begun = juce::File (juce::SystemStats::getEnvironmentVariable ("TARNWICK_SLOW_READ_BEGUN", {}));
+        const auto delayMs = juce::SystemStats::getEnvironmentVariable ("TARNWICK_SLOW_READ_MS", {}).getIntValue();
+
+        if (arm == nullptr || watchCloses == nullptr || closes == nullptr || begun == juce::File() || delayMs <= 0)
+            return unloadingHostFails (notPreloaded, "the slow-read preload or its settings are missing");
+
+        std::optional<juce::ScopedJuceInitialiser_GUI> juceRunning;
+        juceRunning.emplace();
+
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+
+        {
+            juce::VST3PluginFormat format;
+            juce::OwnedArray<juce::PluginDescription> types;
+            format.findAllTypesForFile (types, bundle().getFullPathName());
+            juce::String error;
+
+            if (types.size() == 1)
+                instance = format.createInstanceFromDescription (*types[0], 48000.0, 256, error);
+        }
+
+        if (instance == nullptr)
+            return unloadingHostFails (noInstance, "no instance of the plug-in");
+
+        // The handle JUCE's module cache holds; opening it once more and closing it leaves its count.
+        auto* module = ::dlopen (TARNWICK_VST3_BINARY, RTLD_LAZY | RTLD_NOLOAD);
+
+        if (module == nullptr)
+            return unloadingHostFails (moduleNotLoaded, "the module is not loaded");
+
+        ::dlclose (module);
+        watchCloses (module);
+
+        instance->setPlayConfigDetails (2, 2, 48000.0, 256);
+        instance->prepareToPlay (48000.0, 256);
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+
+        const auto playBlock = [&]
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (c, i, 0.25f * std::sin (0.03f * (float) i));
+
+            instance->processBlock (buffer, midi);
+        };
+
+        playBlock();
+        playBlock();
+
+        arm();
+        auto& cabinets1 = parameter (*instance, "cabinets1");
+        cabinets1.setValueNotifyingHost (cabinets1.getValueForText (slowCabinet));
+
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+
+        while (! begun.exists())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return unloadingHostFails (readNeverBegan, "the plug-in never read the slowed archive");
+
+            playBlock();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+
+        const auto readBegan = juce::Time::getMillisecondCounter();
+
+        // The host closes its project: the instance goes, and a moment later the module. JUCE's
+        // module cache goes with JUCE's shutdown: it calls the module's exit function and closes it.
+        instance->releaseResources();
+        instance.reset();
+        juce::Thread::sleep (10);
+        juceRunning.reset();
+
+        const auto unloadedAfterMs = (int) (juce::Time::getMillisecondCounter() - readBegan);
+
+        if (closes() != 1)
+            return unloadingHostFails (moduleNeverClosed, "the host never closed the module");
+
+        std::cerr << "unloading host: the module was closed " << unloadedAfterMs << " ms into the held-up read and is "
+                  << (isMapped (TARNWICK_VST3_BINARY) ? "still" : "no longer") << " mapped\n";
+
+        if (unloadedAfterMs >= delayMs)
+            return unloadingHostFails (unloadedTooLate, "the read had returned before the module was closed");
+
+        // The reading goes on in the plug-in's code once the read returns.
+        juce::Thread::sleep (delayMs - unloadedAfterMs + 1500);
+        return 0;
+    }
+
+    /** Runs the test program as the unloading host with the slow-read preload, the variables given
+        added to its environment, and returns its wait status. */
+    std::optional<int> runUnloadingHostProcess (const juce::StringPairArray& variables)
+    {
+        std::vector<std::string> environment;
+
+        for (auto** variable = environ; *variable != nullptr; ++variable)
+        {
+            const auto name = juce::String (*variable).upToFirstOccurrenceOf ("=", false, false);
+
+            if (! variables.containsKey (name))
+                environment.emplace_back (*variable);
+        }
+
+        for (const auto& name : variables.getAllKeys())
+            environment.push_back ((name + "=" + variables[name]).toStdString());
+
+        std::vector<char*> envp;
+
+        for (auto& variable : environment)
+            envp.push_back (variable.data());
+
+        envp.push_back (nullptr);
+
+        auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString();
+        std::string flag = unloadingHostFlag;
+        char* argv[] = { self.data(), flag.data(), nullptr };
+
+        pid_t child = 0;
+
+        if (::posix_spawn (&child, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+            return std::nullopt;
+
+        // A hung child is ended, by its own id, rather than left to hold up the test run.
+        const auto deadline = juce::Time::getMillisecondCounter() + 180000;
+        int status = 0;
+
+        while (::waitpid (child, &status, WNOHANG) == 0)
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+            {
+                ::kill (child, SIGKILL);
+                ::waitpid (child, &status, 0);
+                break;
+            }
+
+            juce::Thread::sleep (20);
+        }
+
+        return status;
+    }
+
+    juce::String describeWaitStatus (int status)
+    {
+        if (WIFEXITED (status))
+            return "exited with " + juce::String (WEXITSTATUS (status));
+
+        if (WIFSIGNALED (status))
+            return "killed by signal " + juce::String (WTERMSIG (status)) + " (" + juce::String (::strsignal (WTERMSIG (status))) + ")";
+
+        return "ended with wait status " + juce::String (status);
+    }
 
     class Vst3HostTest : public ::testing::Test
     {
@@ -416,17 +620,53 @@ TEST_F (Vst3HostTest, ChainedOggCabinetReachedByAutomationLeavesItsSlotSilent)
     instance->releaseResources();
 }
 
+// A host closing its project deletes the instance and unloads the module at once, while the entry
+// reading the plug-in left to end alone still waits in the system (a slow disk): when the read
+// returns, the reading goes on in the plug-in's code, which must still be there. Twice, each time in
+// a new process.
+TEST_F (Vst3HostTest, HostLivesOnWhenItUnloadsThePluginWhileAnEntryIsRead)
+{
+    installAsTheRunCommandDoes();
+    ASSERT_TRUE (folders.irFolder().getChildFile (slowArchive).existsAsFile()) << slowArchive;
+
+    for (int round = 0; round < 2; ++round)
+    {
+        const auto begun = folders.root.getChildFile ("slow-read-begun-" + juce::String (round));
+        const auto preloads = juce::SystemStats::getEnvironmentVariable ("LD_PRELOAD", {});
+
+        juce::StringPairArray variables;
+        variables.set ("LD_PRELOAD", juce::StringArray { TARNWICK_SLOW_READ_PRELOAD, preloads }.joinIntoString (":").trimCharactersAtEnd (":"));
+        variables.set ("ASAN_OPTIONS", juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {}) + ":verify_asan_link_order=0");
+        variables.set ("TARNWICK_SLOW_READ_FILE", slowArchive);
+        variables.set ("TARNWICK_SLOW_READ_MS", juce::String (slowReadMs));
+        variables.set ("TARNWICK_SLOW_READ_BEGUN", begun.getFullPathName());
+
+        const auto status = runUnloadingHostProcess (variables);
+        ASSERT_TRUE (status.has_value()) << "the unloading host could not be started";
+        EXPECT_EQ (describeWaitStatus (*status).toStdString(), "exited with 0") << "round " << round << ": the unloading host did not live on";
+    }
+}
+
 int main (int argc, char** argv)
 {
-    ::testing::InitGoogleTest (&argc, argv);
+    // The unloading host must not keep the module loaded itself, nor start the tests.
+    const auto isUnloadingHost = argc == 2 && std::strcmp (argv[1], unloadingHostFlag) == 0;
+
+    if (! isUnloadingHost)
+        ::testing::InitGoogleTest (&argc, argv);
 
     // The host unloads the plug-in, and the plug-in's JUCE unloads the X11 libraries it opened for
     // its editor; what stays in their globals would then look leaked to LeakSanitizer, which could
     // no longer even name the library. Keeping them loaded until the process ends keeps the report
     // to real leaks.
-    for (auto* name : { TARNWICK_VST3_BINARY, "libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXinerama.so.1",
+    for (auto* name : { "libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXinerama.so.1",
                         "libXrender.so.1", "libXrandr.so.2", "libcurl.so", "libcurl.so.4", "libcurl-gnutls.so.4" })
         ::dlopen (name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+
+    if (isUnloadingHost)
+        return runUnloadingHost();
+
+    ::dlopen (TARNWICK_VST3_BINARY, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
 
     TestFolders processFolders;
     juce::ScopedJuceInitialiser_GUI juce;
