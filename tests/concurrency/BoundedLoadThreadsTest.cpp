@@ -196,20 +196,8 @@ TEST (BoundedLoadThreads, ReadsEndWhileEveryCallerLooksAtThem)
                                          positionId (0, (int) getParameter (processor, "micAimX" + text), 0)), 0);
     };
 
-    const auto holdWanted = [&]
-    {
-        return maxDifference (slotOf (rig, 1), 0, wanted (1), 0, DSPmain::irLength) == 0.0f
-            && maxDifference (slotOf (rig, 2), 0, wanted (2), 0, DSPmain::irLength) == 0.0f;
-    };
+    const auto holdWanted = [&] { return slotHolds (rig, 1, wanted (1)) && slotHolds (rig, 2, wanted (2)); };
 
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-
-    while (! holdWanted() && juce::Time::getMillisecondCounter() < deadline)
-    {
-        runOneBlock (processor, 2, 256);
-        juce::Thread::sleep (5);
-    }
-
-    EXPECT_TRUE (holdWanted());
+    EXPECT_TRUE (playUntil (processor, holdWanted, 256));
     EXPECT_TRUE (engine.waitForIdle());
 }

@@ -35,24 +35,6 @@ TEST (BoundedLoads, TheEngineGoesWhileALoadIsStuck)
     EXPECT_TRUE (stuck.state->left.wait (60000));
 }
 
-/** Runs blocks as a host would until the condition holds; false after a minute. */
-template <typename Condition>
-static bool playUntil (Rig& rig, Condition condition)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        runOneBlock (*rig.processor);
-        juce::Thread::sleep (5);
-    }
-
-    return true;
-}
-
 // A load that takes longer than its time limit (a slow or waking disk) leaves its slot with what it
 // held, whether the worker or a slot panel made it, and the engine goes on rendering. The load is
 // tried again later: once the entry can be read, the slot holds it. (Only an entry that cannot be
@@ -83,13 +65,8 @@ TEST (BoundedLoads, ALoadPastItsTimeLimitKeepsTheSlotAndIsTriedAgain)
     // The disk answers again: the loads are tried again and go through.
     const auto wanted1 = expectedSlot (knownEntry (defaultCabinet1, defaultMicrophone1, "Z00_XR03_W00"), 0);
     const auto wanted2 = expectedSlot (knownEntry (defaultCabinet2, defaultMicrophone2, "Z00_XR04_W00"), 0);
-    const auto holds = [&rig] (int slot, const juce::AudioBuffer<float>& wanted)
-    {
-        return maxDifference (slotOf (rig, slot), 0, wanted, 0, DSPmain::irLength) == 0.0f;
-    };
-
     stuck.release();
-    EXPECT_TRUE (playUntil (rig, [&] { return holds (1, wanted1) && holds (2, wanted2); }));
+    EXPECT_TRUE (playUntil (*rig.processor, [&] { return slotHolds (rig, 1, wanted1) && slotHolds (rig, 2, wanted2); }));
 
     // And new changes load at once again.
     rig.engine().setEntryReading (IrEntryReader::readAt);

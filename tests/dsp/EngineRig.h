@@ -153,6 +153,25 @@ namespace EngineRig
         processor.processBlock (buffer, midi);
     }
 
+    /** Runs blocks as a host would, at a few milliseconds apart, until the condition holds; false
+        when it still does not after a minute. */
+    template <typename Condition>
+    bool playUntil (PluginAudioProcessor& processor, Condition condition, int numSamples = 512)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+
+            runOneBlock (processor, 2, numSamples);
+            juce::Thread::sleep (5);
+        }
+
+        return true;
+    }
+
     /** HP and LP as the slot filters design them, run fresh over one channel. */
     inline juce::AudioBuffer<float> slotFiltered (const juce::AudioBuffer<float>& slot, double sampleRate,
                                                   float lowCut = 20.0f, float highCut = 20000.0f)
@@ -301,12 +320,27 @@ namespace EngineRig
         std::unique_ptr<PluginAudioProcessor> processor;
     };
 
+    /** A rig playing at 48000 Hz in blocks of 512, both slots loaded from their parameters. */
+    inline std::unique_ptr<Rig> playingRig()
+    {
+        auto rig = std::make_unique<Rig>();
+        rig->processor->prepareToPlay (48000.0, 512);
+        rig->silentBlock();
+        return rig;
+    }
+
     /** What a slot of the rig's engine holds now. */
     inline juce::AudioBuffer<float> slotOf (Rig& rig, int slot)
     {
         juce::AudioBuffer<float> buffer;
         rig.engine().copySlotBuffer (slot, buffer);
         return buffer;
+    }
+
+    /** True when a slot of the rig's engine holds exactly the expected buffer now. */
+    inline bool slotHolds (Rig& rig, int slot, const juce::AudioBuffer<float>& expected)
+    {
+        return maxDifference (slotOf (rig, slot), 0, expected, 0, DSPmain::irLength) == 0.0f;
     }
 
     inline void expectSlotHolds (Rig& rig, int slot, const juce::AudioBuffer<float>& expected, float tolerance = 0.0f)

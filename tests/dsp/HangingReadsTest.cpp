@@ -14,14 +14,6 @@ namespace
 {
     juce::String archiveName (int cabinet) { return getCabinetFileName (cabinet) + ".cab"; }
 
-    std::unique_ptr<Rig> playingRig()
-    {
-        auto rig = std::make_unique<Rig>();
-        rig->processor->prepareToPlay (48000.0, 512);
-        rig->silentBlock();
-        return rig;
-    }
-
     /** Plays impulses through the processor as a host's audio thread would, a period at a time,
         until what comes out is the expected response or the time is up. */
     bool heardWithin (PluginAudioProcessor& processor, const juce::AudioBuffer<float>& expected, int timeoutMs)
@@ -38,29 +30,6 @@ namespace
         while (juce::Time::getMillisecondCounter() < deadline);
 
         return false;
-    }
-
-    /** Runs blocks as a host would until the condition holds; false after a minute. */
-    template <typename Condition>
-    bool playUntil (Rig& rig, Condition condition)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            runOneBlock (*rig.processor);
-            juce::Thread::sleep (5);
-        }
-
-        return true;
-    }
-
-    bool slotHolds (Rig& rig, int slot, const juce::AudioBuffer<float>& wanted)
-    {
-        return maxDifference (slotOf (rig, slot), 0, wanted, 0, DSPmain::irLength) == 0.0f;
     }
 
     /** The threads of this process now. */
@@ -100,7 +69,7 @@ TEST (HangingReads, WhileOneSlotHangsTheToneAndTheOtherSlotAreHeard)
 
     hanging.answer();
     const auto wanted2 = expectedSlot (knownEntry (defaultCabinet2, defaultMicrophone2, "Z00_XR04_W00"), 0);
-    EXPECT_TRUE (playUntil (*rig, [&] { return slotHolds (*rig, 2, wanted2); }));
+    EXPECT_TRUE (playUntil (*rig->processor, [&] { return slotHolds (*rig, 2, wanted2); }));
 
     rig->silentBlock();
     EXPECT_LT (worstDifferenceAfterSettling (processor, freshRender (processor), 2), 2.0e-5f);
@@ -189,5 +158,5 @@ TEST (HangingReads, BothSlotsHangingUnderAutomation)
     const auto wanted1 = expectedSlot (knownEntry (defaultCabinet1, defaultMicrophone1, "Z00_XR03_W00"), 0);
     const auto wanted2 = expectedSlot (knownEntry (defaultCabinet2, defaultMicrophone2,
                                                    positionId (0, (int) getParameter (processor, "micAimX2"), 0)), 0);
-    EXPECT_TRUE (playUntil (*rig, [&] { return slotHolds (*rig, 1, wanted1) && slotHolds (*rig, 2, wanted2); }));
+    EXPECT_TRUE (playUntil (*rig->processor, [&] { return slotHolds (*rig, 1, wanted1) && slotHolds (*rig, 2, wanted2); }));
 }

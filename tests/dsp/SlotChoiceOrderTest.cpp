@@ -41,13 +41,6 @@ namespace
         }
     };
 
-    std::unique_ptr<Rig> playingRig()
-    {
-        auto rig = std::make_unique<Rig>();
-        rig->processor->prepareToPlay (48000.0, 512);
-        rig->silentBlock();
-        return rig;
-    }
 }
 
 // The worker is loading slot 1 when the host moves slot 2's microphone; slot 1's panel then loads
