@@ -12,8 +12,8 @@ namespace
     // time limit, and then waits for its own pass, which may do the same.
     constexpr int offlineWaitLoadLimits = 4;
 
-    // A load that passed its time limit is tried again after this delay, doubled with every try up
-    // to the longest.
+    // A load whose read could not start is tried again after this delay, doubled with every try up
+    // to the longest (and at the end of any read before that).
     constexpr int firstLoadAgainDelayMs = 250, longestLoadAgainDelayMs = 30000;
 }
 
