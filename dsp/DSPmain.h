@@ -25,8 +25,9 @@ class CiphManager;
 
     What a slot plays follows its parameters
     ----------------------------------------
-    The first audio block asks for both slots; from then on the engine loads the entry that a slot's cabinet, microphone and position parameters name
-    (SlotLoader, substitutes for what is not installed included) whenever they change, whoever
+    The first audio block asks for both slots; from then on the engine loads the entry that a
+    slot's cabinet, microphone and position parameters name (SlotLoader, substitutes for what is
+    not installed included) whenever they change, whoever
     changed them: the editor, host automation or a restored state; the entry sits behind the slot's
     offset, which follows its parameter too. Changes of a slot's choice and slot panels' loads are
     counted as they come, and a load puts its entry in only when nothing came after it began: the

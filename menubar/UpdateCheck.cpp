@@ -151,28 +151,15 @@ struct UpdateCheck::InFlight
     const Request request;
     Cancellation cancellation;
     std::atomic<bool> finished { false };
-
-    /** The request started last. While it has not finished no check starts another: under a
-        stalled name lookup each one would hold a thread, and libcurl a resolver thread, for as long
-        as the lookup stalls. Message thread.
-    */
-    static std::weak_ptr<InFlight> latest;
-
-    /** True while the request started last has not finished. Message thread. */
-    static bool isOneOut()
-    {
-        const auto last = latest.lock();
-        return last != nullptr && ! last->finished.load();
-    }
 };
-
-std::weak_ptr<UpdateCheck::InFlight> UpdateCheck::InFlight::latest;
 
 UpdateCheck::UpdateCheck (juce::String productCode, std::function<void()> whenAvailable, Request request)
     : inFlight (std::make_shared<InFlight> (std::move (productCode), getUpdateServiceUrl(), std::move (request))),
       onUpdateAvailable (std::make_shared<std::function<void()>> (std::move (whenAvailable)))
 {
-    if (! isAnswerableServiceUrl (inFlight->service) || inFlight->request == nullptr || InFlight::isOneOut())
+    // While a request is still out no check starts another: under a stalled name lookup each one
+    // would hold a thread, and libcurl a resolver thread, for as long as the lookup stalls.
+    if (! isAnswerableServiceUrl (inFlight->service) || inFlight->request == nullptr || ! waitForRequestsToEnd (0))
     {
         inFlight->finished = true;
         return;
@@ -195,9 +182,7 @@ UpdateCheck::UpdateCheck (juce::String productCode, std::function<void()> whenAv
         });
     };
 
-    if (ProcessRequestThreads::getInstance()->start (std::move (task), [job = inFlight] { job->cancellation.cancel(); }))
-        InFlight::latest = inFlight;
-    else
+    if (! ProcessRequestThreads::getInstance()->start (std::move (task), [job = inFlight] { job->cancellation.cancel(); }))
         inFlight->finished = true;
 }
 
