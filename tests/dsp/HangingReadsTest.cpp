@@ -1,5 +1,5 @@
 #include "dsp/EngineRig.h"
-#include "dsp/HangingArchives.h"
+#include "dsp/HeldEntryReading.h"
 
 #include <thread>
 
@@ -47,12 +47,13 @@ TEST (HangingReads, WhileOneSlotHangsTheToneAndTheOtherSlotAreHeard)
     auto rig = playingRig();
     auto& processor = *rig->processor;
 
-    HangingArchives hanging ({ archiveName (defaultCabinet2) });
+    HeldEntryReading hanging ({ archiveName (defaultCabinet2) });
+    const juce::ScopeGuard answerAtTheEnd { [&hanging] { hanging.release(); } };
     rig->engine().setEntryReading (hanging.reading());
     ASSERT_EQ (DSPmain::defaultLoadTimeLimitMs, 10000);
 
     setByHost (processor, "micAimX2", 4.0f);
-    ASSERT_TRUE (hanging.waitForARead());
+    ASSERT_TRUE (hanging.state->entered.wait (60000));
 
     const auto changes = [] (PluginAudioProcessor& p)
     {
@@ -67,7 +68,7 @@ TEST (HangingReads, WhileOneSlotHangsTheToneAndTheOtherSlotAreHeard)
     EXPECT_EQ (hanging.state->inside.load(), 1);
     expectSlotHolds (*rig, 2, defaultSlot (2));
 
-    hanging.answer();
+    hanging.release();
     const auto wanted2 = expectedSlot (knownEntry (defaultCabinet2, defaultMicrophone2, "Z00_XR04_W00"), 0);
     EXPECT_TRUE (playUntil (*rig->processor, [&] { return slotHolds (*rig, 2, wanted2); }));
 
@@ -87,12 +88,13 @@ TEST (HangingReads, BothSlotsHangingUnderAutomation)
     auto& engine = rig->engine();
 
     constexpr int limitMs = 2000;
-    HangingArchives hanging ({ archiveName (defaultCabinet1), archiveName (defaultCabinet2) });
+    HeldEntryReading hanging ({ archiveName (defaultCabinet1), archiveName (defaultCabinet2) });
+    const juce::ScopeGuard answerAtTheEnd { [&hanging] { hanging.release(); } };
     engine.setEntryReading (hanging.reading());
     engine.setLoadTimeLimit (limitMs);
 
     setByHost (processor, "micAimX1", 2.0f);
-    ASSERT_TRUE (hanging.waitForARead());
+    ASSERT_TRUE (hanging.state->entered.wait (60000));
 
     std::atomic<bool> automating { true };
     std::thread host ([&]
@@ -153,7 +155,7 @@ TEST (HangingReads, BothSlotsHangingUnderAutomation)
     host.join();
 
     // The archives answer again; the slots take what their parameters name.
-    hanging.answer();
+    hanging.release();
     setByHost (processor, "micAimX1", 3.0f);
     const auto wanted1 = expectedSlot (knownEntry (defaultCabinet1, defaultMicrophone1, "Z00_XR03_W00"), 0);
     const auto wanted2 = expectedSlot (knownEntry (defaultCabinet2, defaultMicrophone2,

@@ -10,35 +10,67 @@
 #include <thread>
 
 //==============================================================================
-/** An entry reading that holds every load until the test lets them all go, counting the loads
-    that started and those still inside. What it shares with the test lives as long as either of
-    them, since loads that are not waited for any more outlive the engine.
+/** An entry reading that holds loads until the test lets them all go, as a disk or share that
+    stops answering does: every load, or only those of the archives named. It counts the held loads
+    that started, those still inside and the most that were inside at once. What it shares with
+    the test lives as long as either of them, since loads that are not waited for any more outlive
+    the engine.
 */
 struct HeldEntryReading
 {
     struct State
     {
-        /** Signalled as each load enters, and reset by the wait that sees it, so that a test can
-            wait for one more load. The others stay signalled once signalled. */
+        juce::StringArray heldArchives;   // the file names of the archives held; empty: every one
+
+        /** Signalled as each held load enters, and reset by the wait that sees it, so that a test
+            can wait for one more load. The others stay signalled once signalled; allLeft is
+            reset while held loads are inside. */
         juce::WaitableEvent entered, release { true }, left { true }, allLeft { true };
-        std::atomic<int> inside { 0 }, started { 0 };
+        std::atomic<int> inside { 0 }, started { 0 }, mostInside { 0 };
+        std::mutex counting;   // so that allLeft and inside change together
+
+        bool holds (const IrEntryReader::Location& location) const
+        {
+            return heldArchives.isEmpty() || heldArchives.contains (location.archive.getFileName());
+        }
     };
 
     std::shared_ptr<State> state = std::make_shared<State>();
+
+    /** Holds the loads of the archives with these file names, or every load when none is named. */
+    HeldEntryReading (std::initializer_list<juce::String> archiveNames = {})
+    {
+        for (const auto& name : archiveNames)
+            state->heldArchives.add (name);
+    }
 
     DSPmain::EntryReading reading() const
     {
         return [s = state] (const IrEntryReader::Location& location, juce::AudioBuffer<float>& destination, int maxSamples)
         {
-            ++s->inside;
-            ++s->started;
-            s->entered.signal();
-            s->release.wait();
-            const auto result = IrEntryReader::readAt (location, destination, maxSamples);
-            s->left.signal();
+            if (s->holds (location))
+            {
+                {
+                    const std::lock_guard<std::mutex> l (s->counting);
+                    s->allLeft.reset();
+                    s->mostInside = juce::jmax (s->mostInside.load(), ++s->inside);
+                    ++s->started;
+                }
 
-            if (--s->inside == 0)
-                s->allLeft.signal();
+                s->entered.signal();
+                s->release.wait();
+            }
+
+            const auto result = IrEntryReader::readAt (location, destination, maxSamples);
+
+            if (s->holds (location))
+            {
+                s->left.signal();
+                const std::lock_guard<std::mutex> l (s->counting);
+
+                if (--s->inside == 0)
+                    s->allLeft.signal();
+            }
 
             return result;
         };
