@@ -31,10 +31,12 @@ private:
     std::streambuf* previous;
 };
 
-/** Runs the message loop in short slices until the condition holds or a generous bound has passed;
-    returns the condition. Used for JUCE's asynchronous notifications, never to time anything.
+/** Runs the message loop in short slices until the condition holds or a generous bound has passed
+    (about ten seconds, as dispatchUntil's: a pop-up's window waits for the X server, which all test
+    groups share in CI); returns the condition. Used for JUCE's asynchronous notifications, never
+    to time anything.
 */
-inline bool pumpMessagesUntil (const std::function<bool()>& condition, int maxSlices = 400)
+inline bool pumpMessagesUntil (const std::function<bool()>& condition, int maxSlices = 2000)
 {
     return dispatchUntil (condition, maxSlices, 5);
 }
