@@ -15,6 +15,11 @@ namespace
     // A load whose read could not start is tried again after this delay, doubled with every try up
     // to the longest (and at the end of any read before that).
     constexpr int firstLoadAgainDelayMs = 250, longestLoadAgainDelayMs = 30000;
+
+    // How long a slot that holds nothing yet waits for its entry's read, playing in real time,
+    // before the rest of the response is rendered without it; the preparation waits as long for
+    // both slots' first reads.
+    constexpr int readGraceMs = 250;
 }
 
 //==============================================================================
@@ -205,9 +210,16 @@ bool DSPmain::bothSlotsReady() const noexcept
 }
 
 //==============================================================================
-void DSPmain::prepare (const juce::dsp::ProcessSpec& spec)
+void DSPmain::prepare (const juce::dsp::ProcessSpec& spec, bool offline)
 {
     jassert (! AudioBlockScope::isActive());
+
+    // The first block plays the entries the parameters name: they are read now, in real time for
+    // a short while at most (a slot whose read takes longer is silent until it comes in), offline
+    // up to the loads' time limit, as an offline block would wait.
+    slotsFollowParameters.store (true);
+    syncBothSlots (offline ? loadTimeLimitMs.load() : readGraceMs);
+
     engineLock.enter();
 
     // Every engine parameter is mapped afresh; the slot choices stay owed.
@@ -219,7 +231,11 @@ void DSPmain::prepare (const juce::dsp::ProcessSpec& spec)
     if (bothSlotsReady())
         renderLocked();
 
-    handOver.prepare (spec);
+    // Until a response is rendered the convolution would pass its input through: it plays silence
+    // instead, unless nothing at all is installed for the slots.
+    const auto nothingInstalled = slotContents[0].state == SlotContent::State::notInstalled
+                               && slotContents[1].state == SlotContent::State::notInstalled;
+    handOver.prepare (spec, ! nothingInstalled);
     releaseEngine();
 }
 
@@ -249,8 +265,8 @@ void DSPmain::parameterChanged (const juce::String& parameterID, float)
 
 void DSPmain::askForSlotsOnce() noexcept
 {
-    // The worker loads the slots; the first block asks for them.
-    if (! blockAskedForSlots.load() && ! blockAskedForSlots.exchange (true))
+    // The worker loads the slots; the first block asks for them, should no preparation have.
+    if (! slotsFollowParameters.load() && ! slotsFollowParameters.exchange (true))
         handOver.markOwed (slotChoiceBits);
 }
 
@@ -292,17 +308,17 @@ void DSPmain::doOwedWork()
     handOver.passStarting();
     const auto owed = handOver.takeOwed() | takeLoadsDueAgain() | slotsAwaitingReads.exchange (0);
 
-    // The slots follow their parameters from the first block on, whenever they change; before it
-    // nothing plays, and a slot panel's load stays until then.
+    // The slots follow their parameters from the preparation or the first block on, whenever they
+    // change; before that nothing plays, and a slot panel's load stays until then.
     //
     // Playing in real time, nobody waits for the pass: it leaves a read running and goes on with
     // everything else, and the read's end asks for the next pass. A pass that is waited for (an
     // offline block, the tests) waits for its reads up to their time limits.
-    const auto wait = worker.isWaitedFor() ? EntryReads::Wait::toDeadline : EntryReads::Wait::no;
+    const auto waitMs = worker.isWaitedFor() ? loadTimeLimitMs.load() : 0;
 
     for (int slot = 1; slot <= 2; ++slot)
-        if ((owed & slotChoiceBit (slot)) != 0 && blockAskedForSlots.load())
-            syncSlotWithParameters (slot, wait);
+        if ((owed & slotChoiceBit (slot)) != 0 && slotsFollowParameters.load())
+            syncSlotWithParameters (slot, waitMs);
 
     if (reads.holdsFinished())
         forgetUnwantedReads();
@@ -341,7 +357,7 @@ bool DSPmain::hasWorkOwed()
 }
 
 //==============================================================================
-bool DSPmain::syncSlotWithParameters (int slot, EntryReads::Wait wait)
+bool DSPmain::syncSlotWithParameters (int slot, int waitMs, std::optional<bool> waitsToTheLimit)
 {
     jassert (! AudioBlockScope::isActive());
     const auto seen = slotChoiceEvents[slot - 1].load();
@@ -364,12 +380,12 @@ bool DSPmain::syncSlotWithParameters (int slot, EntryReads::Wait wait)
 
     if (location.has_value())
     {
-        const auto outcome = readEntry (*location, wait, decoded);
+        const auto outcome = readEntry (*location, waitMs, decoded);
 
         // A read that goes on asks for another pass when it ends, and so does the end of any read
-        // when too many ran for this one to start; every pass until then looks at the slot again,
-        // and one that is waited for waits for its read. A read that found no thread at all is
-        // tried again after a while.
+        // when this one could not start yet; every pass until then looks at the slot again, and
+        // one that is waited for waits for its read. A read that found no thread at all is tried
+        // again after a while.
         if (outcome.status != EntryReads::Status::finished)
         {
             slotsAwaitingReads.fetch_or (slotChoiceBit (slot));
@@ -377,7 +393,7 @@ bool DSPmain::syncSlotWithParameters (int slot, EntryReads::Wait wait)
             if (outcome.status == EntryReads::Status::notStarted)
                 tryAgainLater (slot);
 
-            return false;
+            return silenceWhileFirstEntryIsRead (slot, wanted, waitsToTheLimit.value_or (waitMs >= loadTimeLimitMs.load()));
         }
 
         result = outcome.result;
@@ -399,9 +415,54 @@ bool DSPmain::syncSlotWithParameters (int slot, EntryReads::Wait wait)
     return true;
 }
 
+bool DSPmain::silenceWhileFirstEntryIsRead (int slot, const SlotEntry& wanted, bool waitedToTheLimit)
+{
+    using State = SlotContent::State;
+    const juce::ScopedLock sl (engineLock);
+    auto& content = slotContents[slot - 1];
+
+    // A slot that held an entry keeps it until the new one is read.
+    if (content.state != State::empty)
+        return false;
+
+    const auto now = juce::Time::getMillisecondCounter();
+    auto& since = firstReadWaitedSince[slot - 1];
+
+    if (since == 0)
+        since = now == 0 ? 1 : now;
+
+    const auto waited = (int) (juce::int32) (now - since);
+
+    if (! waitedToTheLimit && waited < readGraceMs)
+    {
+        worker.wakeAfter (readGraceMs - waited);
+        return false;
+    }
+
+    content.entry = wanted;
+    content.state = State::awaiting;
+    placeSlot (slot);
+    return true;
+}
+
+void DSPmain::syncBothSlots (int waitMs)
+{
+    // Both reads start before either is waited for, so that the two waits overlap.
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, waitMs);
+
+    for (int slot = 1; slot <= 2; ++slot)
+        syncSlotWithParameters (slot, 0);
+
+    for (int slot = 1; slot <= 2; ++slot)
+    {
+        const auto left = juce::jmax (0, (int) (juce::int32) (until - juce::Time::getMillisecondCounter()));
+        syncSlotWithParameters (slot, left, waitMs >= loadTimeLimitMs.load());
+    }
+}
+
 void DSPmain::loadSlot (int slot)
 {
-    syncSlotWithParameters (slot, EntryReads::Wait::toDeadline);
+    syncSlotWithParameters (slot, loadTimeLimitMs.load());
 
     engineLock.enter();
     mapOwedParameters();
@@ -444,7 +505,7 @@ void DSPmain::loadIR (int cabinetIndex, int microphoneIndex, const juce::String&
     engineLock.exit();
 
     juce::AudioBuffer<float> decoded;
-    const auto outcome = readEntry (*location, EntryReads::Wait::toDeadline, decoded);
+    const auto outcome = readEntry (*location, loadTimeLimitMs.load(), decoded);
 
     engineLock.enter();
     mapOwedParameters();
@@ -472,7 +533,7 @@ void DSPmain::renderIR()
 }
 
 //==============================================================================
-EntryReads::Outcome DSPmain::readEntry (const IrEntryReader::Location& location, EntryReads::Wait wait, juce::AudioBuffer<float>& decoded)
+EntryReads::Outcome DSPmain::readEntry (const IrEntryReader::Location& location, int waitMs, juce::AudioBuffer<float>& decoded)
 {
     EntryReading reading;
 
@@ -481,7 +542,7 @@ EntryReads::Outcome DSPmain::readEntry (const IrEntryReader::Location& location,
         reading = entryReading;
     }
 
-    return reads.read (location, reading, loadTimeLimitMs.load(), wait, decoded);
+    return reads.read (location, reading, loadTimeLimitMs.load(), waitMs, decoded);
 }
 
 void DSPmain::tryAgainLater (int slot)
@@ -625,7 +686,6 @@ void DSPmain::renderLocked()
     const auto peaks = renderer.render (settings, slotBuffers[0], slotBuffers[1], handOver.workBuffer(), exportBuffer);
     irPeak1.store (peaks[0]);
     irPeak2.store (peaks[1]);
-    exportBufferRendered = true;
 
     handOver.publish();
 
@@ -635,36 +695,45 @@ void DSPmain::renderLocked()
 }
 
 //==============================================================================
-bool DSPmain::copyExportImpulseResponse (juce::AudioBuffer<float>& destination)
+DSPmain::ExportCopy DSPmain::copyExportImpulseResponse (juce::AudioBuffer<float>& destination)
 {
     jassert (! AudioBlockScope::isActive());
 
     // The entries the parameters name, even before any block asked for them or while the worker
     // has not got to a change yet; a slot that already holds its entry costs a look under the lock.
-    for (int slot = 1; slot <= 2; ++slot)
-        syncSlotWithParameters (slot, EntryReads::Wait::toDeadline);
+    syncBothSlots (loadTimeLimitMs.load());
 
     engineLock.enter();
 
-    // The newest settings, even when the worker has not got to them yet. A slot choice that changed
-    // since is left for the worker. Before the first preparation the engine keeps its initial
-    // values (nothing plays yet), but the export wants the parameters' sound: every value is
-    // taken from its parameter then.
+    // The newest settings, even when the worker has not got to them yet. Before the first
+    // preparation the engine keeps its initial values (nothing plays yet), but the export wants
+    // the parameters' sound: every value is taken from its parameter then.
     mapOwedParameters();
 
     if (! preparedOnce)
         mapAllParameters();
 
-    if (renderIsOwed())
-        renderLocked();
+    // Only the response of the entries the parameters name is exported: not one a slot still
+    // holds while its new entry is being read, nor silence in place of an entry not read yet.
+    auto outcome = ExportCopy::copied;
 
-    const auto rendered = exportBufferRendered;
+    for (int slot = 1; slot <= 2; ++slot)
+        if (! slotContents[slot - 1].holds (slotLoader->wantedEntry (slot)))
+            outcome = ExportCopy::entriesNotRead;
 
-    if (rendered)
+    if (outcome == ExportCopy::copied && ! bothSlotsReady())
+        outcome = ExportCopy::nothingToExport;
+
+    if (outcome == ExportCopy::copied)
+    {
+        if (renderIsOwed())
+            renderLocked();
+
         destination.makeCopyOf (exportBuffer);
+    }
 
     releaseEngine();
-    return rendered;
+    return outcome;
 }
 
 void DSPmain::copySlotBuffer (int slot, juce::AudioBuffer<float>& destination)
@@ -672,6 +741,14 @@ void DSPmain::copySlotBuffer (int slot, juce::AudioBuffer<float>& destination)
     engineLock.enter();
     destination.makeCopyOf (slotBuffers[slot - 1]);
     releaseEngine();
+}
+
+bool DSPmain::copyRenderedImpulseResponse (juce::AudioBuffer<float>& destination)
+{
+    engineLock.enter();
+    const auto rendered = handOver.copyLastPublished (destination);
+    releaseEngine();
+    return rendered;
 }
 
 bool DSPmain::copyPendingImpulseResponse (juce::AudioBuffer<float>& destination)

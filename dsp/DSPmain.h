@@ -25,10 +25,10 @@ class CiphManager;
 
     What a slot plays follows its parameters
     ----------------------------------------
-    The first audio block asks for both slots; from then on the engine loads the entry that a
-    slot's cabinet, microphone and position parameters name (SlotLoader, substitutes for what is
-    not installed included) whenever they change, whoever
-    changed them: the editor, host automation or a restored state; the entry sits behind the slot's
+    The preparation (or else the first audio block) asks for both slots; from then on the engine
+    loads the entry that a slot's cabinet, microphone and position parameters name (SlotLoader,
+    substitutes for what is not installed included) whenever they change, whoever changed them:
+    the editor, host automation or a restored state; the entry sits behind the slot's
     offset, which follows its parameter too. Changes of a slot's choice and slot panels' loads are
     counted as they come, and a load puts its entry in only when nothing came after it began: the
     last of them decides what the slot holds, so after a change of the parameters, whatever order
@@ -36,8 +36,8 @@ class CiphManager;
     shows, follows the parameters too); after a slot panel's load, whatever it did, the worker checks
     the slot against its parameters again. An entry that cannot be read or decoded leaves its slot
     silent; the other slot is still heard. While an entry is being read (a slow, waking or hanging
-    disk or share) the slot keeps what it held, and takes the entry at the pass after the read ends
-    if its parameters still name it.
+    disk or share) the slot keeps what it held (silence, after a short grace, when it held nothing
+    yet), and takes the entry at the pass after the read ends if its parameters still name it.
 
     Threads and how they are kept apart
     -----------------------------------
@@ -56,9 +56,15 @@ class CiphManager;
       the reads every caller shares (EntryReads): the worker playing in real time never waits for a
       read, and goes on mapping and rendering the other changes and the other slot; a caller that
       must have the entry (a slot panel, the export's copy, a pass that is waited for) waits only
-      up to the read's time limit, and not at all for an archive with a read past it. At most
-      EntryReads::maxRunning reads run at once, never past the engine's destruction for anyone
-      waiting; a read that is not waited for runs on alone, with the plug-in's code kept loaded.
+      up to the read's time limit, and not at all for an archive with a read past it. An archive
+      has one read at a time in the whole process, and at most EntryReads::maxRunning run at once
+      there, never past the engine's destruction for anyone waiting; a read that is not waited for
+      runs on alone, with the plug-in's code kept loaded.
+    - A slot that holds nothing yet (an instance's start, a project opened) while its first entry
+      is read is silent for the render once the read has had a short grace in real time, or its
+      time limit offline, so that the other slot, the tone and the effects play meanwhile; it
+      comes in at the pass after the read ends. A slot that held an entry keeps it until the new
+      one is read.
     - engineLock guards all of the engine's working data: the mapped values, the slot contents and
       buffers, the render and exportBuffer. The worker, calls made on the message thread (loadIR,
       renderIR, the copies) and prepare take it and may wait for it; whoever holds it renders at
@@ -67,9 +73,13 @@ class CiphManager;
       owed parameter from its current value. A render whose inputs (mapped values, slot contents,
       playback rate) equal those of the last one is skipped.
     - The export's copy (copyExportImpulseResponse) loads both slots from their parameters and
-      renders on the calling thread when that is owed, so an export never depends on playback.
-    - A preparation renders the response for the new settings at once and puts it into the
-      convolution before the first block: after it the engine plays as a fresh one would.
+      renders on the calling thread when that is owed, so an export never depends on playback; it
+      copies nothing unless both slots hold the entries their parameters name.
+    - A preparation reads the entries the parameters name (waiting a short while at most in real
+      time), renders the response for the new settings and puts it into the convolution before
+      the first block: after it the engine plays as a fresh one would, and an instance's first
+      block already plays the cabinets. Until a response is rendered the convolution plays
+      silence, not the raw input, unless nothing at all is installed for the slots.
     - A host rendering offline has every response handed over at a block that follows from the
       audio and the parameters alone (catchUpBeforeOfflineBlock), so an export sounds the same
       every time, automation included.
@@ -96,10 +106,11 @@ public:
 
     //==============================================================================
     /** Thread that prepares playback, never inside an audio block (hosts never prepare while a
-        block runs). Applies the playback settings and, once both slots have been loaded, renders
-        the response for them and puts it in place for the first block, as a fresh engine would
+        block runs). Reads the entries the slots' parameters name (in real time waiting a short
+        while at most, offline up to the loads' time limit), applies the playback settings,
+        renders the response and puts it in place for the first block, as a fresh engine would
         play it. Discards a response that waited for the audio thread. */
-    void prepare (const juce::dsp::ProcessSpec& spec);
+    void prepare (const juce::dsp::ProcessSpec& spec, bool offline = false);
 
     /** The block step, for a buffer of at most two channels and any number of samples: asks for the
         slots, hands a finished impulse response over and convolves, in sub-blocks of at most the
@@ -142,6 +153,14 @@ public:
     void renderIR();
 
     //==============================================================================
+    /** What the export's copy found. */
+    enum class ExportCopy
+    {
+        copied,             // the destination holds the response
+        nothingToExport,    // the library holds no entry for either slot
+        entriesNotRead      // an entry the parameters name could not be read in time
+    };
+
     /** Copies the left channel of the combined impulse response that the parameters name, before
         its final scale, into the buffer (one channel of irLength samples).
 
@@ -149,16 +168,22 @@ public:
         (a standalone program without an audio device, a host before playback) and while the
         worker is still loading a change: so both slots are first brought in line with their
         parameters here, on the calling thread (reading and decoding what they lack, as the worker
-        would), and what is owed is rendered before the copy. False only when nothing can be
-        rendered: the library holds no entry for either slot.
+        would, each read up to its time limit), and what is owed is rendered before the copy.
+        Nothing is copied unless both slots hold what their parameters name: an entry whose read
+        goes on past its limit, or could not start, gives entriesNotRead.
 
         Message thread (any thread but the audio thread): reads the library and waits for the
         engine. The audio thread is not held up: it only ever tries the hand-over. */
-    bool copyExportImpulseResponse (juce::AudioBuffer<float>& destination);
+    ExportCopy copyExportImpulseResponse (juce::AudioBuffer<float>& destination);
 
     /** Copies the impulse response waiting for the audio thread. False when none is pending. Any
         thread but the audio thread. */
     bool copyPendingImpulseResponse (juce::AudioBuffer<float>& destination);
+
+    /** Copies the impulse response rendered last, whether it waits for the audio thread or plays
+        already. False when none was rendered. Any thread but the audio thread: waits for a render
+        in progress. */
+    bool copyRenderedImpulseResponse (juce::AudioBuffer<float>& destination);
 
     /** Copies a slot's impulse response (slot 1 or 2; one channel of irLength samples). Message
         thread: waits for a render in progress. */
@@ -225,7 +250,8 @@ private:
             empty,          // nothing was put into the slot yet
             playing,        // audio holds the entry
             silent,         // the entry could not be read or decoded
-            notInstalled    // the library holds nothing for the entry the parameters name
+            notInstalled,   // the library holds nothing for the entry the parameters name
+            awaiting        // silent while the slot's first entry is still being read
         };
 
         SlotEntry entry;
@@ -234,7 +260,10 @@ private:
         int placedOffset = -1;
 
         /** The slot holds what its entry gives: the entry's audio, or silence. */
-        bool holds (const SlotEntry& e) const noexcept { return state != State::empty && entry == e; }
+        bool holds (const SlotEntry& e) const noexcept
+        {
+            return state != State::empty && state != State::awaiting && entry == e;
+        }
     };
 
     // Indices into the engine parameter table, in listener order, then the owed bits of the two
@@ -291,13 +320,23 @@ private:
     void doOwedWork();
 
     /** Loads the slot's wanted entry when it differs from what the slot holds, waiting for its read
-        as wait allows; no render. True when the slot's content changed. Any thread but the audio
-        thread; takes engineLock. */
-    bool syncSlotWithParameters (int slot, EntryReads::Wait wait);
+        at most waitMs; no render. waitsToTheLimit says whether the caller waits for reads up to
+        their time limit (by default: when waitMs reaches it). True when the slot's content
+        changed. Any thread but the audio thread; takes engineLock. */
+    bool syncSlotWithParameters (int slot, int waitMs, std::optional<bool> waitsToTheLimit = {});
+
+    /** Both slots in line with their parameters, their reads started together and waited for up
+        to waitMs from now in all. Any thread but the audio thread. */
+    void syncBothSlots (int waitMs);
+
+    /** A slot that holds nothing yet and whose entry is not read yet: silent once the read has had
+        its grace, or at once when the caller waited for it to its time limit. True when the slot's
+        content changed. Takes engineLock. */
+    bool silenceWhileFirstEntryIsRead (int slot, const SlotEntry& wanted, bool waitedToTheLimit);
 
     /** The located entry read and decoded through the shared reads, with the current reading and
-        time limit. Any thread but the audio thread. */
-    EntryReads::Outcome readEntry (const IrEntryReader::Location& location, EntryReads::Wait wait, juce::AudioBuffer<float>& decoded);
+        time limit, waiting at most waitMs. Any thread but the audio thread. */
+    EntryReads::Outcome readEntry (const IrEntryReader::Location& location, int waitMs, juce::AudioBuffer<float>& decoded);
 
     /** Drops the finished reads that neither slot's parameters name. The worker. */
     void forgetUnwantedReads();
@@ -349,7 +388,9 @@ private:
     bool renderedOnce = false;
 
     juce::AudioBuffer<float> exportBuffer;
-    bool exportBufferRendered = false;
+
+    // Per slot, when a sync first found the slot empty and its entry not read yet; 0 for never.
+    juce::uint32 firstReadWaitedSince[2] {};
 
     //==============================================================================
     std::array<std::atomic<float>*, numEngineParameters> parameterValues {};
@@ -358,8 +399,8 @@ private:
     // Per slot, how many changes of its choice parameters and slot panel loads have come so far.
     std::atomic<juce::uint64> slotChoiceEvents[2] { { 0 }, { 0 } };
 
-    // The slots follow their parameters once a block asked for them.
-    std::atomic<bool> blockAskedForSlots { false };
+    // The slots follow their parameters once a preparation or a block asked for them.
+    std::atomic<bool> slotsFollowParameters { false };
 
     // The slot choice bits of the slots whose reads went on after a pass or could not start yet:
     // the next pass, which the end of a read asks for, looks at them again.

@@ -9,21 +9,25 @@
 #include <vector>
 
 //==============================================================================
-/** The readings of archive entries that the engine's loads start, shared by every caller: the
-    worker, the slot panels' loads and the export's copy.
+/** The readings of archive entries that an engine's loads start, shared by every caller in the
+    engine (the worker, the slot panels' loads, the preparation and the export's copy), and kept in
+    bounds across the whole process.
 
     A read runs as a bounded job of the worker, on a thread of its own that may outlive the engine,
-    and is given a deadline when it starts: its time limit. A caller waits for a read at most up to
-    that deadline, and only when it must (a load for an export, a slot panel's load); the worker
-    playing in real time never waits, and the read's end asks it for another pass instead.
+    and is given a deadline when it starts: its time limit. A caller waits for a read at most as
+    long as it says, and never past that deadline; the worker playing in real time never waits,
+    and the end of any read asks it for another pass instead.
 
     A disk or share that stops answering leaves a read inside the system's read call for as long as
-    it likes. Such a read stays here and is only looked at from then on: another caller of the same
-    entry, or a try at it again, sees it without waiting, and no caller waits for any read of an
-    archive that has one hanging. The editor, the other slot and the tone go on; the slot takes its
-    entry at the pass after the read ends, if its parameters still name it. No more than
-    maxRunning reads run at once: while that many have not ended, none starts, and a load is tried
-    again once one ends.
+    it likes, and every thread that such a read holds is held until the disk answers. So:
+    - one archive file has at most one read running at a time in the whole process, whichever
+      engine started it. A read of another entry waits for it, as far as its caller may wait and
+      never once that read has passed its deadline, and starts when it ends; until then the load
+      is tried again at the end of every read (every engine's worker is asked for a pass). So a
+      hanging archive holds one thread, however many positions are tried, instances made or
+      projects reopened while it hangs, and the other archives are read meanwhile;
+    - no more than maxRunning reads run at once in the whole process: one more only starts once
+      one of them has ended.
 
     A finished read stays until a slot takes its entry (forget) or no slot wants it any more
     (forgetFinishedExcept), so that a load outdated while it was read does not read again.
@@ -37,21 +41,25 @@ public:
         touches. */
     using Reading = std::function<IrEntryReader::Result (const IrEntryReader::Location&, juce::AudioBuffer<float>&, int maxSamples)>;
 
-    /** The most reads running at once: the two slots' hanging and room for two more. */
-    static constexpr int maxRunning = 4;
+    /** The most reads running at once in the process: one per archive, so this many archives must
+        hang together (both slots of several instances on different cabinets) before a read of
+        another one has to wait for one of them to end. */
+    static constexpr int maxRunning = 8;
 
     /** The reads' jobs run on the worker's bounded threads; each decodes at most maxSamples. */
     EntryReads (EngineWorker& worker, int maxSamples);
 
-    /** Whether a caller may wait for the read: up to its deadline, or not at all. */
-    enum class Wait { no, toDeadline };
+    /** Lets go of the reads; those still running end alone, and their ends reach no worker of
+        this engine any more. */
+    ~EntryReads();
 
     /** Where a read of an entry stands for the caller. */
     enum class Status
     {
         finished,       // the outcome is the caller's
         running,        // the read goes on; its end asks the worker for a pass
-        notStarted      // no read could start (maxRunning are running, or no thread); try again later
+        notStarted      // no read could start yet (its archive is being read, maxRunning are
+                        // running, or there was no thread); the end of a read asks for a pass
     };
 
     struct Outcome
@@ -60,10 +68,11 @@ public:
         IrEntryReader::Result result = IrEntryReader::Result::unavailable;
     };
 
-    /** The read of the entry at the location: the one already running or finished for it, or a new
-        one with reading and the time limit when fewer than maxRunning run. When it has finished
-        (waited for as wait allows), its result, with a copy of its audio in decoded. */
-    Outcome read (const IrEntryReader::Location& location, const Reading& reading, int timeLimitMs, Wait wait,
+    /** The read of the entry at the location: this engine's read of it, running or finished, or a
+        new one with reading and the time limit when its archive has none running and fewer than
+        maxRunning run. Waits at most waitMs in all (0: not at all), never past a read's deadline.
+        When the read has finished, its result, with a copy of its audio in decoded. */
+    Outcome read (const IrEntryReader::Location& location, const Reading& reading, int timeLimitMs, int waitMs,
                   juce::AudioBuffer<float>& decoded);
 
     /** The entry went into a slot: its finished read is dropped, so that a later load reads the
@@ -76,21 +85,22 @@ public:
     /** True when a finished read waits to be taken. */
     bool holdsFinished() const;
 
-    /** How many reads have started and not ended. */
-    int numRunning() const;
+    /** How many reads have started and not ended, in the whole process. Any thread. */
+    static int numRunningInProcess();
 
 private:
     struct Read;
+    struct WakeLink;
+    struct Registry;
 
     std::shared_ptr<Read> find (const IrEntryReader::Location&) const;
-    int numRunningLocked() const;
-    bool archiveHangs (const juce::File& archive, juce::uint32 now) const;
 
     EngineWorker& worker;
     const int maxSamples;
+    const std::shared_ptr<WakeLink> wakeLink;
 
     juce::CriticalSection lock;
-    std::vector<std::shared_ptr<Read>> reads;   // guarded by lock
+    std::vector<std::shared_ptr<Read>> reads;   // this engine's; guarded by lock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EntryReads)
 };

@@ -109,6 +109,14 @@ bool ResponseHandOver::copyPending (juce::AudioBuffer<float>& destination)
     return newIRPending;
 }
 
+bool ResponseHandOver::copyLastPublished (juce::AudioBuffer<float>& destination) const
+{
+    if (anythingPublished)
+        destination.makeCopyOf (lastPublishedIR);
+
+    return anythingPublished;
+}
+
 bool ResponseHandOver::isPending()
 {
     const juce::SpinLock::ScopedLockType sl (pendingIRLock);
@@ -143,7 +151,7 @@ void ResponseHandOver::useConvolutionFor (int maximumBlockSize)
     convolutionHeadSize = headSize;
 }
 
-void ResponseHandOver::prepare (const juce::dsp::ProcessSpec& spec)
+void ResponseHandOver::prepare (const juce::dsp::ProcessSpec& spec, bool silentUntilFirstResponse)
 {
     useConvolutionFor ((int) spec.maximumBlockSize);
 
@@ -159,6 +167,15 @@ void ResponseHandOver::prepare (const juce::dsp::ProcessSpec& spec)
         juce::AudioBuffer<float> copy;
         copy.makeCopyOf (lastPublishedIR);
         loadInto (*convolution, std::move (copy));
+    }
+    else if (silentUntilFirstResponse)
+    {
+        // A response of one silent sample: the first real one then fades in from silence, not
+        // from the raw input. It does not count as a response, so that offline the first real
+        // one still goes in without a cross-fade.
+        juce::AudioBuffer<float> silence (2, 1);
+        silence.clear();
+        loadInto (*convolution, std::move (silence));
     }
 
     convolution->prepare (spec);

@@ -101,11 +101,17 @@ public:
     /** True while a published response waits for the audio thread. Any thread. */
     bool isPending();
 
+    /** Copies the response published last, whether it still waits or plays; false when none was.
+        Thread holding the engine. */
+    bool copyLastPublished (juce::AudioBuffer<float>& destination) const;
+
     //==============================================================================
     /** Prepares the convolution for the playback settings with the last published response in
         place, so that the first block plays it in full; nothing waits any more and the gate is
-        open. Thread that prepares, holding the engine. */
-    void prepare (const juce::dsp::ProcessSpec& spec);
+        open. With nothing published yet, the convolution plays silence until the first response
+        when silentUntilFirstResponse is set, and passes its input through otherwise. Thread that
+        prepares, holding the engine. */
+    void prepare (const juce::dsp::ProcessSpec& spec, bool silentUntilFirstResponse);
 
     /** Steps the gate for an offline block of this many samples; true when a response may be
         handed over at it. Processing thread, before the block. */

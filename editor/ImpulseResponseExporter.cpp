@@ -47,10 +47,13 @@ void ImpulseResponseExporter::exportImpulseResponse()
     // before playback; the copy is taken under its lock, one whole response.
     juce::AudioBuffer<float> source;
 
-    if (! processor.dspEngine->copyExportImpulseResponse (source) || source.getNumSamples() == 0)
+    const auto copy = processor.dspEngine->copyExportImpulseResponse (source);
+
+    if (copy != DSPmain::ExportCopy::copied || source.getNumSamples() == 0)
     {
-        kestrine::DialogLayer::get().showMessageBox (juce::MessageBoxIconType::WarningIcon,
-                                                     messageTitle, nothingToExportMessage);
+        kestrine::DialogLayer::get().showMessageBox (juce::MessageBoxIconType::WarningIcon, messageTitle,
+                                                     copy == DSPmain::ExportCopy::entriesNotRead ? entriesNotReadMessage
+                                                                                                : nothingToExportMessage);
         returnToDefault();
         return;
     }

@@ -48,6 +48,11 @@ public:
         "There is no impulse response to export: the impulse-response library holds no entry for the "
         "cabinet and microphone of either slot. Install the impulse-response files and try again.";
 
+    static constexpr const char* entriesNotReadMessage =
+        "There is no impulse response to export yet: the impulse-response files that the cabinet and "
+        "microphone choices name could not be read in time (a slow or unresponsive disk or network "
+        "share). Nothing was saved. Try again once they have been read.";
+
     /** Followed by the file's path when the chosen file could not be written whole; whatever was
         there before is kept. */
     static constexpr const char* writeFailedMessage =

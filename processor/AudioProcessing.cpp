@@ -33,7 +33,7 @@ void PluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) samplesPerBlock, (juce::uint32) channels };
 
     if (dspEngine != nullptr)
-        dspEngine->prepare (spec);
+        dspEngine->prepare (spec, isNonRealtime());
 
     outputGain.prepare (spec);
     outputGainTarget.store (decibelsToGain (volumeToDecibels()));

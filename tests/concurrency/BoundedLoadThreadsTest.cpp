@@ -178,8 +178,15 @@ TEST (BoundedLoadThreads, ReadsEndWhileEveryCallerLooksAtThem)
     {
         juce::AudioBuffer<float> exported;
 
+        // A read past its limit leaves nothing to export; otherwise the response is there whole.
         for (int i = 0; i < 15; ++i)
-            EXPECT_TRUE (engine.copyExportImpulseResponse (exported));
+        {
+            const auto copy = engine.copyExportImpulseResponse (exported);
+            EXPECT_NE (copy, DSPmain::ExportCopy::nothingToExport);
+
+            if (copy == DSPmain::ExportCopy::copied)
+                EXPECT_EQ (exported.getNumSamples(), DSPmain::irLength);
+        }
 
         --othersRunning;
     });

@@ -9,15 +9,15 @@ using namespace EngineRig;
 TEST (BoundedLoads, TheEngineGoesWhileALoadIsStuck)
 {
     Rig rig;
-    rig.processor->prepareToPlay (48000.0, 512);
 
     // The time limit is far beyond the guard's below, so only the engine's going can end the wait.
     HeldEntryReading stuck;
     rig.engine().setEntryReading (stuck.reading());
     rig.engine().setLoadTimeLimit (60 * 60 * 1000);
 
-    // The first block asks the worker for both slots; its first load sticks. A pass waits for its
-    // loads while somebody waits for it, even one who gave up waiting.
+    // The preparation reads both slots for a short while; the first load sticks. A pass waits for
+    // its loads while somebody waits for it, even one who gave up waiting.
+    rig.processor->prepareToPlay (48000.0, 512);
     runOneBlock (*rig.processor);
     ASSERT_TRUE (stuck.state->entered.wait (60000));
     EXPECT_FALSE (rig.engine().waitForIdle (100));

@@ -21,21 +21,20 @@ namespace
         return expected;
     }
 
-    /** A fresh rig prepared at the rate, with the settings made before both slots are loaded, so
-        that the first render is the one inspected (the filters keep their states from render to
-        render). */
+    /** A fresh rig given the settings, then prepared at the rate: the preparation loads both
+        slots and renders, and that first render is the one inspected (the filters keep their
+        states from render to render). */
     juce::AudioBuffer<float> renderWith (const std::vector<std::pair<juce::String, float>>& settings,
                                          double sampleRate = 48000.0, int channels = 2)
     {
         Rig rig;
-        rig.processor->setPlayConfigDetails (channels, channels, sampleRate, 512);
-        rig.processor->prepareToPlay (sampleRate, 512);
 
         for (const auto& [id, value] : settings)
             rig.set (id, value);
 
-        rig.loadBothSlots();
-        return rig.pendingIR();
+        rig.processor->setPlayConfigDetails (channels, channels, sampleRate, 512);
+        rig.processor->prepareToPlay (sampleRate, 512);
+        return rig.renderedIR();
     }
 
     float peakOf (const juce::AudioBuffer<float>& buffer, int channel)
@@ -164,14 +163,14 @@ TEST (EngineRender, SwitchingAnEffectOffRestoresTheFlatPath)
     Rig rig;
     rig.processor->prepareToPlay (48000.0, 512);
     rig.loadBothSlots();
-    const auto before = rig.pendingIR();
+    const auto before = rig.renderedIR();
     rig.silentBlock();
 
     rig.set ("magic", 1.0f);
-    const auto withMagic = rig.pendingIR();
+    const auto withMagic = rig.renderedIR();
     rig.silentBlock();
     rig.set ("magic", 0.0f);
-    const auto after = rig.pendingIR();
+    const auto after = rig.renderedIR();
 
     EXPECT_GT (maxDifference (before, 0, withMagic, 0, DSPmain::irLength), 1.0e-3f);
     // The tone filters carry their state from render to render, so "equal" means equal to within
@@ -188,8 +187,8 @@ TEST (EngineRender, ExportCopyIsTheLeftChannelBeforeTheFinalScale)
     juce::AudioBuffer<float> exported;
     rig.set ("pan2", 40.0f);
     rig.loadBothSlots();
-    const auto ir = rig.pendingIR();
-    ASSERT_TRUE (rig.engine().copyExportImpulseResponse (exported));
+    const auto ir = rig.renderedIR();
+    ASSERT_EQ (rig.engine().copyExportImpulseResponse (exported), DSPmain::ExportCopy::copied);
 
     ASSERT_EQ (exported.getNumChannels(), 1);
     ASSERT_EQ (exported.getNumSamples(), DSPmain::irLength);
@@ -220,7 +219,7 @@ TEST (EngineRender, StaysFiniteAtEveryPlaybackRate)
             for (int i = 0; i < 5; ++i)
                 rig.engine().renderIR();
 
-            const auto ir = rig.pendingIR();
+            const auto ir = rig.renderedIR();
             EXPECT_TRUE (allFinite (ir)) << rate;
             EXPECT_LT (peakOf (ir, 0), 2.0f) << rate;
             EXPECT_LT (peakOf (ir, 1), 2.0f) << rate;
@@ -235,14 +234,14 @@ TEST (EngineRender, RenderBeforeTheFirstPrepareIsSilentAndSafe)
     rig.loadBothSlots();
 
     // The slot gains start at 0 and the weights at 0 until the first prepare reads them.
-    const auto ir = rig.pendingIR();
+    const auto ir = rig.renderedIR();
     EXPECT_TRUE (allFinite (ir));
     EXPECT_EQ (peakOf (ir, 0), 0.0f);
 
     rig.processor->prepareToPlay (48000.0, 512);
     rig.engine().renderIR();
     const auto expected = defaultImpulseResponse (48000.0);
-    EXPECT_LT (maxDifference (rig.pendingIR(), 0, expected, 0, DSPmain::irLength), 1.0e-5f);
+    EXPECT_LT (maxDifference (rig.renderedIR(), 0, expected, 0, DSPmain::irLength), 1.0e-5f);
 }
 
 //==============================================================================
@@ -319,7 +318,7 @@ TEST (EngineRender, ASlotThatCannotLoadIsSilentAndTheOtherIsHeard)
     rig.processor->cabinetArchiveIdentities.set (defaultCabinet2, archive->getIdentity());
     rig.engine().loadIR (defaultCabinet2, defaultMicrophone2, defaultPosition2, "2");
 
-    const auto ir = rig.pendingIR();
+    const auto ir = rig.renderedIR();
     EXPECT_TRUE (rig.engine().slot2Loaded.load());
     EXPECT_EQ (peakOf (ir, 0), 0.0f);
     EXPECT_LT (maxDifference (ir, 1, one, 0, DSPmain::irLength, 0.25f), 1.0e-6f);
@@ -369,10 +368,10 @@ TEST (EngineHandOver, OfTwoRendersWithoutABlockOnlyTheSecondIsHeard)
     ASSERT_TRUE (rig.engine().slot2Loaded.load());
 
     rig.set ("pan1", -50.0f);
-    const auto first = rig.pendingIR();
+    const auto first = rig.renderedIR();
     rig.set ("bypass2", 1.0f);
     rig.engine().renderIR();
-    const auto second = rig.pendingIR();
+    const auto second = rig.renderedIR();
     ASSERT_GT (maxDifference (first, 1, second, 1, DSPmain::irLength), 1.0e-3f);
 
     EXPECT_LT (worstDifferenceAfterSettling (*rig.processor, second, 2), 2.0e-5f);
@@ -401,7 +400,7 @@ TEST (EngineHandOver, AWaitingResponseLeavesTheWorkerAsleep)
 
     // What plays is a render of the newest values.
     rig.engine().renderIR();
-    const auto expected = rig.pendingIR();
+    const auto expected = rig.renderedIR();
     EXPECT_LT (worstDifferenceAfterSettling (*rig.processor, expected, 2), 2.0e-5f);
 }
 
@@ -502,7 +501,7 @@ TEST (EngineHandOver, MonoPreparation)
     juce::AudioBuffer<float> expected;
     {
         rig.loadBothSlots();
-        expected = rig.pendingIR();
+        expected = rig.renderedIR();
     }
 
     // One channel plays the left channel of the stereo response.
@@ -585,48 +584,42 @@ TEST (EngineRender, EffectsFollowTheirMidSideDesigns)
     }
 }
 
-// The export asks for the response before any block has played (a standalone program without an
-// audio device, a host before playback): the copy loads both slots from their parameters on the
-// calling thread and renders, and gives what the slot panels' loads would have given.
+// The export asks for the response before any playback was prepared (a standalone program without
+// an audio device): the copy loads both slots from their parameters on the calling thread and
+// renders, and gives what the slot panels' loads would have given. (A preparation reads the slots
+// itself.)
 TEST (EngineRender, ExportCopyLoadsBothSlotsFromTheirParametersWhenNothingHasPlayed)
 {
-    for (const auto prepared : { false, true })
+    const auto setUp = [] (Rig& r)
     {
-        SCOPED_TRACE (prepared ? "prepared, no block played" : "never prepared");
-        const auto setUp = [prepared] (Rig& r)
-        {
-            if (prepared)
-                r.processor->prepareToPlay (48000.0, 512);
+        r.set ("pan2", 40.0f);
+        r.set ("micAimX1", 3.0f);
+        r.set ("micDegree2", 1.0f);
+    };
 
-            r.set ("pan2", 40.0f);
-            r.set ("micAimX1", 3.0f);
-            r.set ("micDegree2", 1.0f);
-        };
+    Rig rig;
+    setUp (rig);
+    ASSERT_FALSE (rig.engine().slot1Loaded.load() || rig.engine().slot2Loaded.load());
 
-        Rig rig;
-        setUp (rig);
-        ASSERT_FALSE (rig.engine().slot1Loaded.load() || rig.engine().slot2Loaded.load());
+    juce::AudioBuffer<float> exported;
+    ASSERT_EQ (rig.engine().copyExportImpulseResponse (exported), DSPmain::ExportCopy::copied);
+    EXPECT_TRUE (rig.engine().slot1Loaded.load());
+    EXPECT_TRUE (rig.engine().slot2Loaded.load());
 
-        juce::AudioBuffer<float> exported;
-        ASSERT_TRUE (rig.engine().copyExportImpulseResponse (exported));
-        EXPECT_TRUE (rig.engine().slot1Loaded.load());
-        EXPECT_TRUE (rig.engine().slot2Loaded.load());
+    juce::AudioBuffer<float> slot;
+    rig.engine().copySlotBuffer (1, slot);
+    EXPECT_EQ (maxDifference (slot, 0, expectedSlot (knownEntry (defaultCabinet1, defaultMicrophone1, positionId (0, 3, 0)), 0), 0,
+                              DSPmain::irLength), 0.0f);
 
-        juce::AudioBuffer<float> slot;
-        rig.engine().copySlotBuffer (1, slot);
-        EXPECT_EQ (maxDifference (slot, 0, expectedSlot (knownEntry (defaultCabinet1, defaultMicrophone1, positionId (0, 3, 0)), 0), 0,
-                                  DSPmain::irLength), 0.0f);
+    Rig reference;
+    setUp (reference);
+    reference.loadBothSlots();
+    juce::AudioBuffer<float> expected;
+    ASSERT_EQ (reference.engine().copyExportImpulseResponse (expected), DSPmain::ExportCopy::copied);
 
-        Rig reference;
-        setUp (reference);
-        reference.loadBothSlots();
-        juce::AudioBuffer<float> expected;
-        ASSERT_TRUE (reference.engine().copyExportImpulseResponse (expected));
-
-        ASSERT_EQ (exported.getNumSamples(), DSPmain::irLength);
-        EXPECT_GT (exported.getMagnitude (0, 0, DSPmain::irLength), 0.01f);
-        EXPECT_EQ (maxDifference (exported, 0, expected, 0, DSPmain::irLength), 0.0f);
-    }
+    ASSERT_EQ (exported.getNumSamples(), DSPmain::irLength);
+    EXPECT_GT (exported.getMagnitude (0, 0, DSPmain::irLength), 0.01f);
+    EXPECT_EQ (maxDifference (exported, 0, expected, 0, DSPmain::irLength), 0.0f);
 }
 
 // A slot choice the worker has not loaded yet is the one exported.
@@ -641,7 +634,7 @@ TEST (EngineRender, ExportCopyFollowsASlotChoiceTheWorkerHasNotLoadedYet)
     setByHost (*rig.processor, "microphones2", 0.0f);
 
     juce::AudioBuffer<float> exported, slot;
-    ASSERT_TRUE (rig.engine().copyExportImpulseResponse (exported));
+    ASSERT_EQ (rig.engine().copyExportImpulseResponse (exported), DSPmain::ExportCopy::copied);
     rig.engine().copySlotBuffer (2, slot);
     EXPECT_EQ (maxDifference (slot, 0, expectedSlot (knownEntry (defaultCabinet2, 0, defaultPosition2), 0), 0,
                               DSPmain::irLength), 0.0f);
@@ -653,6 +646,6 @@ TEST (EngineRender, ExportCopyWithNothingInstalledIsFalse)
 {
     Rig rig ([] (const juce::File&) {});
     juce::AudioBuffer<float> exported;
-    EXPECT_FALSE (rig.engine().copyExportImpulseResponse (exported));
+    EXPECT_EQ (rig.engine().copyExportImpulseResponse (exported), DSPmain::ExportCopy::nothingToExport);
     EXPECT_FALSE (rig.engine().slot1Loaded.load() || rig.engine().slot2Loaded.load());
 }

@@ -302,13 +302,19 @@ namespace EngineRig
 
         void set (const juce::String& id, float value) { setParameter (*processor, id, value); }
 
-        /** Loads both slots from their parameters, as the slot panels would. */
-        void loadBothSlots() { loadSlotsFromParameters (*processor); }
+        /** Loads both slots from their parameters, as the slot panels would, and renders, as the
+            load of a new entry does (a preparation may have loaded them already). */
+        void loadBothSlots()
+        {
+            loadSlotsFromParameters (*processor);
+            engine().renderIR();
+        }
 
-        juce::AudioBuffer<float> pendingIR()
+        /** The response rendered last: the preparation's, or a later one's. */
+        juce::AudioBuffer<float> renderedIR()
         {
             juce::AudioBuffer<float> ir;
-            EXPECT_TRUE (engine().copyPendingImpulseResponse (ir));
+            EXPECT_TRUE (engine().copyRenderedImpulseResponse (ir));
             return ir;
         }
 
@@ -376,7 +382,7 @@ namespace EngineRig
         loadSlotsFromParameters (reference);
 
         juce::AudioBuffer<float> ir;
-        EXPECT_TRUE (reference.dspEngine->copyPendingImpulseResponse (ir));
+        EXPECT_TRUE (reference.dspEngine->copyRenderedImpulseResponse (ir));
         return ir;
     }
 

@@ -47,6 +47,15 @@ TEST (HangingReads, WhileOneSlotHangsTheToneAndTheOtherSlotAreHeard)
     auto rig = playingRig();
     auto& processor = *rig->processor;
 
+    // Rendered before the archive hangs: a reference instance would wait for the hanging read too.
+    const auto changes = [] (PluginAudioProcessor& p)
+    {
+        setByHost (p, "bass", 100.0f);
+        setByHost (p, "microphones1", 8.0f);
+    };
+
+    const auto heldBySlot2 = freshRenderWith (changes);
+
     HeldEntryReading hanging ({ archiveName (defaultCabinet2) });
     const juce::ScopeGuard answerAtTheEnd { [&hanging] { hanging.release(); } };
     rig->engine().setEntryReading (hanging.reading());
@@ -55,13 +64,6 @@ TEST (HangingReads, WhileOneSlotHangsTheToneAndTheOtherSlotAreHeard)
     setByHost (processor, "micAimX2", 4.0f);
     ASSERT_TRUE (hanging.state->entered.wait (60000));
 
-    const auto changes = [] (PluginAudioProcessor& p)
-    {
-        setByHost (p, "bass", 100.0f);
-        setByHost (p, "microphones1", 8.0f);
-    };
-
-    const auto heldBySlot2 = freshRenderWith (changes);
     changes (processor);
 
     EXPECT_TRUE (heardWithin (processor, heldBySlot2, 5000)) << "the changes wait for slot 2's read";
@@ -141,7 +143,7 @@ TEST (HangingReads, BothSlotsHangingUnderAutomation)
               engine.loadIR (defaultCabinet2, defaultMicrophone2, position, "2");
           } },
         { "panel load of another position", [&] { engine.loadIR (defaultCabinet1, defaultMicrophone1, "Z02_XR06_W02", "1"); } },
-        { "export", [&] { EXPECT_TRUE (engine.copyExportImpulseResponse (exported)); } },
+        { "export", [&] { EXPECT_EQ (engine.copyExportImpulseResponse (exported), DSPmain::ExportCopy::entriesNotRead); } },
     };
 
     for (const auto& c : calls)
@@ -161,4 +163,107 @@ TEST (HangingReads, BothSlotsHangingUnderAutomation)
     const auto wanted2 = expectedSlot (knownEntry (defaultCabinet2, defaultMicrophone2,
                                                    positionId (0, (int) getParameter (processor, "micAimX2"), 0)), 0);
     EXPECT_TRUE (playUntil (*rig->processor, [&] { return slotHolds (*rig, 1, wanted1) && slotHolds (*rig, 2, wanted2); }));
+}
+
+// Slot 1's archive hangs while the host moves slot 1's microphone over every position, and instances
+// are made and deleted meanwhile (a project reopened while the share hangs): the hanging archive
+// holds one read, whoever asks for it, and every other archive keeps its reads. A change of slot 2's
+// cabinet by the host, by a preset and by a slot panel is heard as usual.
+TEST (HangingReads, AHangingArchiveHoldsOneReadAndLeavesTheOthersTheirs)
+{
+    constexpr int otherCabinet = 5;
+    Rig rig ([] (const juce::File& folder)
+    {
+        writeDefaultSlotArchives (folder);
+        writeKnownArchive (folder, otherCabinet, { knownMicrophone (otherCabinet, 0), knownMicrophone (otherCabinet, 8) });
+    });
+
+    auto& processor = *rig.processor;
+    auto& engine = rig.engine();
+    processor.prepareToPlay (48000.0, 512);
+    rig.silentBlock();
+
+    // A preset that moves slot 2 to the other cabinet, made before the hang.
+    const auto preset = stateWith ({ { "cabinets2", (float) otherCabinet }, { "microphones2", 0.0f }, { "micAimX2", 3.0f } });
+    const auto threadsBefore = numThreads();
+
+    HeldEntryReading hanging ({ archiveName (defaultCabinet1) });
+    const juce::ScopeGuard answerAtTheEnd { [&hanging] { hanging.release(); } };
+    engine.setEntryReading (hanging.reading());
+    engine.setLoadTimeLimit (300);
+
+    setByHost (processor, "micAimX1", -6.0f);
+    ASSERT_TRUE (hanging.state->entered.wait (60000));
+
+    // Every position, past the read's time limit.
+    for (int step = 0; step < 26; ++step)
+    {
+        setByHost (processor, "micAimX1", (float) (step % 13 - 6));
+        runOneBlock (processor);
+        juce::Thread::sleep (20);
+    }
+
+    for (int i = 0; i < 10; ++i)
+    {
+        auto another = std::make_unique<PluginAudioProcessor>();
+        another->prepareToPlay (48000.0, 512);
+        runOneBlock (*another);
+        EXPECT_LE (EntryReads::numRunningInProcess(), 1);
+    }
+
+    EXPECT_EQ (hanging.state->started.load(), 1) << "the hanging archive was read again";
+    EXPECT_LE (numThreads(), threadsBefore + 1) << "threads pile up while the archive hangs";
+
+    // The host.
+    pointSlotByHost (processor, 2, otherCabinet, 8, "Z00_XR02_W00");
+    EXPECT_TRUE (playUntil (processor, [&] { return slotHolds (rig, 2, expectedSlot (knownEntry (otherCabinet, 8, "Z00_XR02_W00"), 0)); }));
+
+    // A preset.
+    processor.setStateInformation (preset.getData(), (int) preset.getSize());
+    EXPECT_TRUE (playUntil (processor, [&] { return slotHolds (rig, 2, expectedSlot (knownEntry (otherCabinet, 0, "Z00_XR03_W00"), 0)); }));
+
+    // A slot panel: the parameters as its controls set them, and its load, which has the entry when
+    // it returns.
+    pointSlotByHost (processor, 2, otherCabinet, 8, "Z01_XL02_W01");
+    engine.loadIR (otherCabinet, 8, "Z01_XL02_W01", "2");
+    expectSlotHolds (rig, 2, expectedSlot (knownEntry (otherCabinet, 8, "Z01_XL02_W01"), 0));
+
+    // Slot 1 is still silent, and comes in once its archive answers.
+    EXPECT_EQ (hanging.state->started.load(), 1);
+    hanging.release();
+    const auto wanted1 = expectedSlot (knownEntry (defaultCabinet1, defaultMicrophone1,
+                                                   positionId (0, (int) getParameter (processor, "micAimX1"), 0)), 0);
+    EXPECT_TRUE (playUntil (processor, [&] { return slotHolds (rig, 1, wanted1); }));
+}
+
+// An export while an entry the controls name is being read past its time limit exports nothing:
+// not the previous entry, not silence. Once the entry is read, it exports the response as always.
+TEST (HangingReads, AnExportDuringAHangCopiesNothingUntilTheEntryIsRead)
+{
+    auto rig = playingRig();
+    auto& processor = *rig->processor;
+    auto& engine = rig->engine();
+
+    HeldEntryReading hanging ({ archiveName (defaultCabinet2) });
+    const juce::ScopeGuard answerAtTheEnd { [&hanging] { hanging.release(); } };
+    engine.setEntryReading (hanging.reading());
+    engine.setLoadTimeLimit (200);
+
+    setByHost (processor, "micAimX2", 5.0f);
+    ASSERT_TRUE (hanging.state->entered.wait (60000));
+
+    juce::AudioBuffer<float> exported;
+    EXPECT_EQ (engine.copyExportImpulseResponse (exported), DSPmain::ExportCopy::entriesNotRead);
+    EXPECT_EQ (exported.getNumSamples(), 0);
+
+    hanging.release();
+    ASSERT_TRUE (hanging.state->allLeft.wait (60000));
+    ASSERT_EQ (engine.copyExportImpulseResponse (exported), DSPmain::ExportCopy::copied);
+
+    PluginAudioProcessor reference;
+    copyAllParameters (processor, reference);
+    reference.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> expected;
+    ASSERT_EQ (reference.dspEngine->copyExportImpulseResponse (expected), DSPmain::ExportCopy::copied);
+    EXPECT_LT (maxDifference (exported, 0, expected, 0, DSPmain::irLength), 1.0e-6f);
 }

@@ -78,8 +78,9 @@ namespace
 TEST (HostileEntryLoads, ThroughASlotPanelEachShapeIsPlayedOrRefused)
 {
     const auto shapes = HostileEntries::shapes();
+    // Not prepared: the slots follow their parameters only once playback is, so the panel's loads
+    // stay in place to be looked at.
     auto rig = rigWithShapes (shapes);
-    rig->processor->prepareToPlay (48000.0, 512);
     rig->loadBothSlots();
     const auto parameters = parameterValues (*rig->processor);
 

@@ -65,7 +65,6 @@ TEST (LazyLoad, AFailedSlotIsTriedAgainOnlyAfterItsChoiceChanges)
                 writeUndecodableSlot2Archive (folder);
         });
 
-        rig.processor->prepareToPlay (48000.0, 512);
         rig.set ("cabinets2", c.storedCabinet2);
 
         const auto archive = archiveOf (rig, defaultCabinet2);
@@ -76,6 +75,7 @@ TEST (LazyLoad, AFailedSlotIsTriedAgainOnlyAfterItsChoiceChanges)
             ASSERT_TRUE (archive.moveFileTo (movedAway));
         }
 
+        rig.processor->prepareToPlay (48000.0, 512);
         rig.silentBlock();
         ASSERT_TRUE (rig.engine().slot1Loaded.load()) << c.name;
         ASSERT_FALSE (rig.engine().slot2Loaded.load()) << c.name;
@@ -102,19 +102,20 @@ TEST (LazyLoad, AFailedSlotIsTriedAgainOnlyAfterItsChoiceChanges)
     }
 }
 
-// The blocks only ask: nothing is read from an archive until the worker gets to it, and a slot is
-// never loaded before a block asked for it.
-TEST (LazyLoad, OnlyBlocksAskForTheFirstLoads)
+// Nothing is read from an archive before playback is prepared, whatever the parameters do; the
+// preparation reads both slots, so that the first block plays them.
+TEST (LazyLoad, ThePreparationReadsTheFirstLoads)
 {
     Rig rig;
-    rig.processor->prepareToPlay (48000.0, 512);
+    rig.set ("micAimX1", 4.0f);
     ASSERT_TRUE (rig.engine().waitForIdle());
     EXPECT_FALSE (rig.engine().slot1Loaded.load());
     EXPECT_FALSE (rig.engine().slot2Loaded.load());
 
-    rig.silentBlock();
+    rig.processor->prepareToPlay (48000.0, 512);
     EXPECT_TRUE (rig.engine().slot1Loaded.load());
     EXPECT_TRUE (rig.engine().slot2Loaded.load());
+    expectSlotHolds (rig, 1, expectedSlot (knownEntry (defaultCabinet1, defaultMicrophone1, positionId (0, 4, 0)), 0));
 }
 
 // A project or preset from a machine with a larger library names a cabinet or microphone that is not

@@ -97,7 +97,6 @@ TEST (LoadIR, TheSlotTextChoosesTheSlot)
     for (auto [text, slot] : { std::pair<const char*, int> { "1", 1 }, { "2", 2 }, { "x", 2 }, { "", 2 }, { "01", 2 } })
     {
         Rig rig;
-        rig.processor->prepareToPlay (48000.0, 512);
         rig.engine().loadIR (defaultCabinet1, 8, "Z02_XR03_W01", text);
 
         EXPECT_EQ (rig.engine().slot1Loaded.load(), slot == 1) << text;
@@ -216,7 +215,7 @@ TEST (LoadIR, AnEntryThatCanNoLongerBeReadSilencesTheSlot)
         EXPECT_EQ (slotOf (rig, 1).getMagnitude (0, 0, DSPmain::irLength), 0.0f);
         ASSERT_TRUE (rig.engine().waitForIdle());
 
-        const auto ir = rig.pendingIR();
+        const auto ir = rig.renderedIR();
         const auto two = slotFiltered (defaultSlot (2), 48000.0);
         EXPECT_LT (maxDifference (ir, 0, two, 0, DSPmain::irLength, 0.125f), 1.0e-6f);
         EXPECT_LT (maxDifference (ir, 1, two, 0, DSPmain::irLength, 0.125f), 1.0e-6f);
@@ -239,12 +238,11 @@ TEST (LoadIR, AnUndecodableEntrySilencesALoadedSlot)
         writeKnownArchive (folder, defaultCabinet2, { knownMicrophone (defaultCabinet2, 8) });
     });
 
-    rig.processor->prepareToPlay (48000.0, 512);
-
     // Never loaded: the flag stays clear and nothing renders.
     rig.engine().loadIR (defaultCabinet1, 0, "Z02_XC00_W00", "1");
     EXPECT_FALSE (rig.engine().slot1Loaded.load());
 
+    rig.processor->prepareToPlay (48000.0, 512);
     rig.silentBlock();
     ASSERT_TRUE (rig.engine().slot1Loaded.load());
     ASSERT_FALSE (rig.engine().isImpulseResponsePending());

@@ -67,9 +67,9 @@ TEST (SlotChoiceOrder, AChangeOwedWhileTheWorkerLoadsSurvivesAPanelLoad)
     expectSlotHolds (*rig, 2, slotEntry (2, 0, 5, 0));
 }
 
-// A panel's load waits for the reading of its entry while the host moves the microphone on, and the
-// worker loads and puts in the newer entry before that reading ends: the panel's late entry is not
-// put over it.
+// A panel's load waits for the reading of its entry while the host moves the slot on to another
+// cabinet, and the worker loads and puts in the newer entry before that reading ends: the panel's
+// late entry is not put over it.
 TEST (SlotChoiceOrder, APanelLoadThatEndsLateDoesNotReplaceANewerChoice)
 {
     auto rig = playingRig();
@@ -83,18 +83,21 @@ TEST (SlotChoiceOrder, APanelLoadThatEndsLateDoesNotReplaceANewerChoice)
     auto panel = panelLoad (*rig, 1, 0, 2, 0);
     const PanelGuard guard { held, panel };
 
-    setByHost (*rig->processor, "micAimX1", -4.0f);
+    // The newer choice is in another archive, so that its read need not wait for the one the
+    // panel's load waits for (an archive is read once at a time).
+    setByHost (*rig->processor, "cabinets1", (float) defaultCabinet2);
     ASSERT_TRUE (held.waitForStarted (2));   // load 1: the worker's, for the newer choice
     held.release (1);
     ASSERT_TRUE (held.waitForFinished (1));
     ASSERT_TRUE (rig->engine().waitForIdle());
-    expectSlotHolds (*rig, 1, slotEntry (1, 0, -4, 0));
+    const auto newer = expectedSlot (knownEntry (defaultCabinet2, defaultMicrophone1, positionId (0, 2, 0)), 0);
+    expectSlotHolds (*rig, 1, newer);
 
     held.releaseAll();
     panel.join();
     rig->silentBlock();
 
-    expectSlotHolds (*rig, 1, slotEntry (1, 0, -4, 0));
+    expectSlotHolds (*rig, 1, newer);
 }
 
 // The worker is loading the entry that the host's change of slot 2 names when slot 2's panel, which

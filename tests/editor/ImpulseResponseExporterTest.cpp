@@ -1,4 +1,5 @@
 #include "dsp/EngineRig.h"
+#include "dsp/HeldEntryReading.h"
 #include "editor/ImpulseResponseExport.h"
 #include "editor/ImpulseResponseExporter.h"
 #include "editor/PluginEditor.h"
@@ -151,7 +152,7 @@ TEST_F (ExporterTest, DeviceTargetSavesTheRenderedResponseAndReturnsToDefault)
     rig.processor->prepareToPlay (48000.0, 512);
     rig.loadBothSlots();
     juce::AudioBuffer<float> rendered;
-    ASSERT_TRUE (processor.dspEngine->copyExportImpulseResponse (rendered));
+    ASSERT_EQ (processor.dspEngine->copyExportImpulseResponse (rendered), DSPmain::ExportCopy::copied);
 
     dialogs.answer = folders.documents().getChildFile ("Cab.wav");
     pick (3);
@@ -243,7 +244,7 @@ TEST_F (ExporterTest, NothingRenderedYetLoadsRendersAndExports)
     EngineRig::Rig reference;
     reference.loadBothSlots();
     juce::AudioBuffer<float> rendered;
-    ASSERT_TRUE (reference.engine().copyExportImpulseResponse (rendered));
+    ASSERT_EQ (reference.engine().copyExportImpulseResponse (rendered), DSPmain::ExportCopy::copied);
 
     const auto written = readExport (dialogs.answer);
     ASSERT_EQ (written.getNumSamples(), 8860);
@@ -272,6 +273,37 @@ TEST (ImpulseResponseExporter, NothingInstalledSaysSoInAMessageBox)
     EXPECT_EQ (dialogs.messages[0].message, ImpulseResponseExporter::nothingToExportMessage);
     EXPECT_EQ (selector.comboBox.getSelectedId(), 14);
     selector.comboBox.onChange = nullptr;
+}
+
+// While an entry the controls name cannot be read in time (a share that stops answering), the user
+// is told so and nothing is written, not even the response of the entry the slot played before;
+// once the entry is read, the same choice exports.
+TEST_F (ExporterTest, ChoiceWhileAnEntryIsNotReadWarnsAndWritesNothing)
+{
+    rig.processor->prepareToPlay (48000.0, 512);
+    rig.silentBlock();
+
+    HeldEntryReading hanging ({ getCabinetFileName (EngineRig::defaultCabinet2) + ".cab" });
+    const juce::ScopeGuard answerAtTheEnd { [&hanging] { hanging.release(); } };
+    rig.engine().setEntryReading (hanging.reading());
+    rig.engine().setLoadTimeLimit (200);
+    EngineRig::setByHost (processor, "micAimX2", 4.0f);
+    ASSERT_TRUE (hanging.state->entered.wait (60000));
+
+    dialogs.answer = folders.documents().getChildFile ("MyIR.wav");
+    pick (3);
+
+    EXPECT_TRUE (dialogs.saves.empty());
+    ASSERT_EQ (dialogs.messages.size(), 1u);
+    EXPECT_EQ (dialogs.messages[0].message, ImpulseResponseExporter::entriesNotReadMessage);
+    EXPECT_TRUE (documentsContent().isEmpty());
+    EXPECT_EQ (selector.comboBox.getSelectedId(), 14);
+
+    hanging.release();
+    ASSERT_TRUE (hanging.state->allLeft.wait (60000));
+    pick (3);
+    EXPECT_EQ (dialogs.saves.size(), 1u);
+    EXPECT_TRUE (dialogs.answer.existsAsFile());
 }
 
 TEST_F (ExporterTest, ChoiceDuringAPendingStateSyncOpensNothingButReturnsToDefault)
