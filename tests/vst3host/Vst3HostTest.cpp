@@ -253,9 +253,10 @@ namespace
         return 0;
     }
 
-    /** Runs the test program as the unloading host with the slow-read preload, the variables given
-        added to its environment, and returns its wait status. */
-    std::optional<int> runUnloadingHostProcess (const juce::StringPairArray& variables)
+    /** Runs the test program as a child host with the slow-read preload (the flag and the further
+        arguments given), the variables given added to its environment, and returns its wait
+        status. */
+    std::optional<int> runChildHostProcess (const juce::StringPairArray& variables, const juce::StringArray& arguments)
     {
         std::vector<std::string> environment;
 
@@ -278,12 +279,21 @@ namespace
         envp.push_back (nullptr);
 
         auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString();
-        std::string flag = unloadingHostFlag;
-        char* argv[] = { self.data(), flag.data(), nullptr };
+        std::vector<std::string> argumentStrings { self };
+
+        for (const auto& argument : arguments)
+            argumentStrings.push_back (argument.toStdString());
+
+        std::vector<char*> argv;
+
+        for (auto& argument : argumentStrings)
+            argv.push_back (argument.data());
+
+        argv.push_back (nullptr);
 
         pid_t child = 0;
 
-        if (::posix_spawn (&child, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+        if (::posix_spawn (&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
             return std::nullopt;
 
         // A hung child is ended, by its own id, rather than left to hold up the test run.
@@ -303,6 +313,170 @@ namespace
         }
 
         return status;
+    }
+
+    //==============================================================================
+    // The hanging-start host: a child process of the test program, as the unloading host is. The
+    // preload holds up the first read of slot 2's archive, made as the instance prepares, for as long
+    // as the test says (for good, as far as the test can tell, or a few seconds). Meanwhile slot 1,
+    // the tone and their changes are heard, never the raw input; once the read returns, slot 2 comes
+    // in. In real time or, with the mode "offline", as a host renders an export.
+
+    /** The flag that makes the test program the hanging-start host; the mode ("live" or "offline")
+        follows it. */
+    constexpr const char* hangingStartFlag = "--hanging-start-host";
+
+    // The hanging-start host's exit codes other than 0.
+    enum HangingStartFailure
+    {
+        hangNotPreloaded = 20, hangNoInstance, hangNotReadAtStart, hangRawInput, hangToneNotHeard, hangMicrophoneNotHeard,
+        hangSlot2NeverCameIn
+    };
+
+    int hangingStartFails (HangingStartFailure failure, const char* what)
+    {
+        std::cerr << "hanging-start host: " << what << "\n";
+        return failure;
+    }
+
+    /** Feeds one impulse and silence after it through the instance for long enough to hold the
+        whole response, and returns what came out of channel 0. */
+    std::vector<float> responseToAnImpulse (juce::AudioPluginInstance& instance)
+    {
+        constexpr int blockSize = 256, blocks = 40;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        std::vector<float> response;
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+
+            if (b == 0)
+                for (int c = 0; c < 2; ++c)
+                    buffer.setSample (c, 0, 1.0f);
+
+            instance.processBlock (buffer, midi);
+            response.insert (response.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+        }
+
+        return response;
+    }
+
+    float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
+    {
+        float largest = 0.0f;
+
+        for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+            largest = std::max (largest, std::abs (a[i] - b[i]));
+
+        return largest;
+    }
+
+    /** The raw input would come out as the impulse alone. */
+    bool isTheRawInput (const std::vector<float>& response)
+    {
+        float after = 0.0f;
+
+        for (size_t i = 1; i < response.size(); ++i)
+            after = std::max (after, std::abs (response[i]));
+
+        return std::abs (response[0] - 1.0f) < 1.0e-3f && after < 1.0e-4f;
+    }
+
+    /** Measures responses until one differs from the reference, or the time is up; the last one
+        measured. */
+    std::optional<std::vector<float>> responseOtherThan (juce::AudioPluginInstance& instance, const std::vector<float>& reference,
+                                                         juce::uint32 timeoutMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + timeoutMs;
+
+        do
+        {
+            auto response = responseToAnImpulse (instance);
+
+            if (largestDifference (response, reference) > 1.0e-3f)
+                return response;
+
+            juce::Thread::sleep (5);
+        }
+        while (juce::Time::getMillisecondCounter() < deadline);
+
+        return std::nullopt;
+    }
+
+    /** The hanging-start host's whole run; its result is the process's exit code. */
+    int runHangingStartHost (bool offline)
+    {
+        const auto arm = reinterpret_cast<void (*)()> (::dlsym (RTLD_DEFAULT, "tarnwick_slow_read_arm"));
+        const auto heldMs = juce::SystemStats::getEnvironmentVariable ("TARNWICK_SLOW_READ_MS", {}).getIntValue();
+        const auto begun = juce::File (juce::SystemStats::getEnvironmentVariable ("TARNWICK_SLOW_READ_BEGUN", {}));
+
+        if (arm == nullptr || heldMs <= 0 || begun == juce::File())
+            return hangingStartFails (hangNotPreloaded, "the slow-read preload or its settings are missing");
+
+        juce::ScopedJuceInitialiser_GUI juceRunning;
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+
+        {
+            juce::VST3PluginFormat format;
+            juce::OwnedArray<juce::PluginDescription> types;
+            format.findAllTypesForFile (types, bundle().getFullPathName());
+            juce::String error;
+
+            if (types.size() == 1)
+                instance = format.createInstanceFromDescription (*types[0], 48000.0, 256, error);
+        }
+
+        if (instance == nullptr)
+            return hangingStartFails (hangNoInstance, "no instance of the plug-in");
+
+        // A project opens: slot 2 names the cabinet whose archive stops answering at once.
+        auto& cabinets2 = parameter (*instance, "cabinets2");
+        cabinets2.setValueNotifyingHost (cabinets2.getValueForText (slowCabinet));
+        arm();
+
+        const auto start = juce::Time::getMillisecondCounter();
+        instance->setNonRealtime (offline);
+        instance->setPlayConfigDetails (2, 2, 48000.0, 256);
+        instance->prepareToPlay (48000.0, 256);
+
+        if (! begun.exists())
+            return hangingStartFails (hangNotReadAtStart, "the preparation did not read slot 2's archive");
+
+        const auto first = responseToAnImpulse (*instance);
+        std::cerr << "hanging-start host: first response measured " << (juce::Time::getMillisecondCounter() - start) << " ms after the start\n";
+
+        if (isTheRawInput (first))
+            return hangingStartFails (hangRawInput, "the first blocks play the raw input");
+
+        auto& bass = parameter (*instance, "bass");
+        bass.setValueNotifyingHost (1.0f);
+        const auto withBass = responseOtherThan (*instance, first, 1000);
+
+        if (! withBass)
+            return hangingStartFails (hangToneNotHeard, "\"bass\" is not heard within a second");
+
+        auto& micAimX1 = parameter (*instance, "micAimX1");
+        micAimX1.setValueNotifyingHost (micAimX1.getValue() < 0.5f ? 1.0f : 0.0f);
+        const auto withMicrophone = responseOtherThan (*instance, *withBass, 1000);
+
+        if (! withMicrophone)
+            return hangingStartFails (hangMicrophoneNotHeard, "slot 1's microphone is not heard within a second");
+
+        // A read held for good (as far as this run can tell) is left behind when the process ends.
+        if (heldMs > 20000)
+            return 0;
+
+        const auto readReturns = start + (juce::uint32) heldMs;
+        const auto untilReturned = (juce::uint32) juce::jmax (0, (int) (juce::int32) (readReturns - juce::Time::getMillisecondCounter()));
+
+        if (! responseOtherThan (*instance, *withMicrophone, untilReturned + 10000))
+            return hangingStartFails (hangSlot2NeverCameIn, "slot 2 does not come in once its read returns");
+
+        instance->releaseResources();
+        instance.reset();
+        return 0;
     }
 
     juce::String describeWaitStatus (int status)
@@ -641,18 +815,49 @@ TEST_F (Vst3HostTest, HostLivesOnWhenItUnloadsThePluginWhileAnEntryIsRead)
         variables.set ("TARNWICK_SLOW_READ_MS", juce::String (slowReadMs));
         variables.set ("TARNWICK_SLOW_READ_BEGUN", begun.getFullPathName());
 
-        const auto status = runUnloadingHostProcess (variables);
+        const auto status = runChildHostProcess (variables, { unloadingHostFlag });
         ASSERT_TRUE (status.has_value()) << "the unloading host could not be started";
         EXPECT_EQ (describeWaitStatus (*status).toStdString(), "exited with 0") << "round " << round << ": the unloading host did not live on";
     }
 }
 
+// A project opens while slot 2's archive lies on a share that stops answering: in real time and
+// offline, slot 1, the tone and their changes are heard at once, never the raw input; when the share
+// answers after a few seconds, slot 2 comes in. Each run in a process of its own.
+TEST_F (Vst3HostTest, SlotWhoseArchiveHangsFromTheStartLeavesTheRestPlaying)
+{
+    installAsTheRunCommandDoes();
+    ASSERT_TRUE (folders.irFolder().getChildFile (slowArchive).existsAsFile()) << slowArchive;
+
+    struct Run { const char* mode; int heldMs; };
+    const Run runs[] = { { "live", 600000 }, { "live", 3000 }, { "offline", 600000 } };
+    int number = 0;
+
+    for (const auto& run : runs)
+    {
+        const auto begun = folders.root.getChildFile ("hanging-read-begun-" + juce::String (number++));
+        const auto preloads = juce::SystemStats::getEnvironmentVariable ("LD_PRELOAD", {});
+
+        juce::StringPairArray variables;
+        variables.set ("LD_PRELOAD", juce::StringArray { TARNWICK_SLOW_READ_PRELOAD, preloads }.joinIntoString (":").trimCharactersAtEnd (":"));
+        variables.set ("ASAN_OPTIONS", juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {}) + ":verify_asan_link_order=0:detect_leaks=0");
+        variables.set ("TARNWICK_SLOW_READ_FILE", slowArchive);
+        variables.set ("TARNWICK_SLOW_READ_MS", juce::String (run.heldMs));
+        variables.set ("TARNWICK_SLOW_READ_BEGUN", begun.getFullPathName());
+
+        const auto status = runChildHostProcess (variables, { hangingStartFlag, run.mode });
+        ASSERT_TRUE (status.has_value()) << "the hanging-start host could not be started";
+        EXPECT_EQ (describeWaitStatus (*status).toStdString(), "exited with 0") << run.mode << ", read held " << run.heldMs << " ms";
+    }
+}
+
 int main (int argc, char** argv)
 {
-    // The unloading host must not keep the module loaded itself, nor start the tests.
+    // The child hosts must not keep the module loaded themselves, nor start the tests.
     const auto isUnloadingHost = argc == 2 && std::strcmp (argv[1], unloadingHostFlag) == 0;
+    const auto isHangingStartHost = argc == 3 && std::strcmp (argv[1], hangingStartFlag) == 0;
 
-    if (! isUnloadingHost)
+    if (! isUnloadingHost && ! isHangingStartHost)
         ::testing::InitGoogleTest (&argc, argv);
 
     // The host unloads the plug-in, and the plug-in's JUCE unloads the X11 libraries it opened for
@@ -665,6 +870,14 @@ int main (int argc, char** argv)
 
     if (isUnloadingHost)
         return runUnloadingHost();
+
+    if (isHangingStartHost)
+    {
+        // Folders as the parent set them up; a read held for good ends with the process.
+        const auto result = runHangingStartHost (std::strcmp (argv[2], "offline") == 0);
+        std::fflush (nullptr);
+        ::_exit (result);
+    }
 
     ::dlopen (TARNWICK_VST3_BINARY, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
 
