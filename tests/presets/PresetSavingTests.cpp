@@ -1,8 +1,10 @@
 #include "PresetTestFixture.h"
 #include "common/FullDisk.h"
 
+#include <cerrno>
 #include <map>
 #include <string>
+#include <system_error>
 #include <sys/stat.h>
 
 namespace
@@ -607,5 +609,51 @@ TEST_F (FailedSaveTest, SavingOverAPresetKeepsItsPermissionsAndRefusesAReadOnlyO
         struct stat info {};
         ASSERT_EQ (::stat (lead.getFullPathName().toRawUTF8(), &info), 0);
         EXPECT_EQ (info.st_mode & 07777, mode);
+    }
+}
+
+//==============================================================================
+// A share that keeps no permissions or owners refuses every change of mode and owner (an SMB share
+// through FUSE answers ENOTSUP or ENOSYS, NFSv4 with an owner it cannot map EINVAL): presets are
+// saved and deleted there all the same, and "files.xml" is written as anywhere else.
+TEST_F (PresetSavingTest, AShareThatKeepsNoPermissionsStillTakesPresetsAndTheIndex)
+{
+    for (const int error : { ENOTSUP, ENOSYS, EINVAL })
+    {
+        SCOPED_TRACE (std::error_code (error, std::generic_category()).message());
+        startAfresh();
+        writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+        const auto lead = writePreset (user().getChildFile ("Lead.preset"), 60);
+
+        auto& presets = startProcessor();
+        int refusals = 0;
+        presets.fileAccess = { [error, &refusals] (int, juce::uint32) { ++refusals; return error; },
+                               [error, &refusals] (int, juce::uint32, juce::uint32) { ++refusals; return error; } };
+
+        ASSERT_TRUE (indexFile().deleteFile());
+        presets.refreshIndex();
+        EXPECT_TRUE (indexFile().loadFileAsString().contains ("Lead.preset"));
+
+        ASSERT_NO_FATAL_FAILURE (makeCurrent (lead));
+        processor->getValueTreeState().getParameter ("treble")->setValueNotifyingHost (0.9f);
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+
+        EXPECT_TRUE (presets.saveCurrentPreset());
+        EXPECT_EQ (fileBytes (lead), state);
+
+        ASSERT_TRUE (presets.setPendingPresetName ("Crunch"));
+        EXPECT_TRUE (presets.saveCurrentPreset());
+        EXPECT_EQ (fileBytes (user().getChildFile ("Crunch.preset")), state);
+
+        // Deleting rebuilds the index and writes it again.
+        presets.deleteCurrentPreset();
+        EXPECT_FALSE (user().getChildFile ("Crunch.preset").exists());
+        EXPECT_FALSE (indexFile().loadFileAsString().contains ("Crunch"));
+        EXPECT_TRUE (indexFile().loadFileAsString().contains ("Lead.preset"));
+
+        EXPECT_GT (refusals, 0);
+        EXPECT_EQ (user().findChildFiles (juce::File::findFiles, true, "*").size(), 1) << "nothing is left beside the presets";
+        EXPECT_EQ (settings().findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << "nothing is left beside the index";
     }
 }
