@@ -421,11 +421,16 @@ namespace
 
     /** Gives the new file what the replaced one had, or, in place of none, what a new file gets:
         read and write for its owner, read for everyone else, less the creation mask. It is opened
-        again by its name, without following a link, and changed only when it is the regular file
-        of one name the stream made. Only a privileged process may give a file away, but the group
-        alone may still be one of this user's. A file system without permissions (FAT) refuses to
-        set them, and keeps none to lose. */
-    bool keepAccess (const juce::File& temporary, const Replaced& replaced)
+        again by its name, without following a link, and is changed only when it is the regular
+        file of one name the stream made; false when it is not.
+
+        The rest is done as far as the system lets it, since the file is the user's to save either
+        way. Only a privileged process may give a file away, but the group alone may still be one
+        of this user's. A file system that keeps no permissions or owners refuses to set them and
+        keeps none to lose: FAT and other file systems answer EPERM, an SMB share or another file
+        system through FUSE ENOTSUP or ENOSYS, NFSv4 with an owner it cannot map EINVAL. A mode
+        that is refused leaves the file open to its owner alone, as the stream made it. */
+    bool keepAccess (const juce::File& temporary, const Replaced& replaced, const SafeFile::Access& access)
     {
         const auto permissions = replaced.exists ? replaced.permissions
                                                  : (S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH) & ~creationMask();
@@ -436,16 +441,32 @@ namespace
             return false;
 
         struct stat info {};
-        auto kept = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_nlink == 1;
+        const auto made = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_nlink == 1;
 
-        if (kept && replaced.exists && (info.st_uid != replaced.owner || info.st_gid != replaced.group)
-            && ::fchown (fd, replaced.owner, replaced.group) != 0)
-            kept = errno == EPERM && (::fchown (fd, (uid_t) -1, replaced.group) == 0 || errno == EPERM);
+        if (made)
+        {
+            if (replaced.exists && (info.st_uid != replaced.owner || info.st_gid != replaced.group)
+                && access.changeOwner (fd, (juce::uint32) replaced.owner, (juce::uint32) replaced.group) != 0)
+                access.changeOwner (fd, (juce::uint32) -1, (juce::uint32) replaced.group);
 
-        kept = kept && (::fchmod (fd, permissions) == 0 || errno == EPERM);
+            access.changeMode (fd, (juce::uint32) permissions);
+        }
+
         ::close (fd);
-        return kept;
+        return made;
     }
+}
+
+SafeFile::Access SafeFile::Access::system()
+{
+    return { [] (int descriptor, juce::uint32 mode)
+             {
+                 return ::fchmod (descriptor, (mode_t) mode) == 0 ? 0 : errno;
+             },
+             [] (int descriptor, juce::uint32 owner, juce::uint32 group)
+             {
+                 return ::fchown (descriptor, (uid_t) owner, (gid_t) group) == 0 ? 0 : errno;
+             } };
 }
 
 SafeFile::Placement SafeFile::Placement::system()
@@ -611,7 +632,14 @@ namespace
 
     // Only the POSIX permission bits are kept: here the new file takes the permissions its folder
     // hands down, and a read-only file was refused.
-    bool keepAccess (const juce::File&, const Replaced&) { return true; }
+    bool keepAccess (const juce::File&, const Replaced&, const SafeFile::Access&) { return true; }
+}
+
+// Nothing here calls them: the new file takes what its folder hands down.
+SafeFile::Access SafeFile::Access::system()
+{
+    return { [] (int, juce::uint32) { return 0; },
+             [] (int, juce::uint32, juce::uint32) { return 0; } };
 }
 
 SafeFile::Placement SafeFile::Placement::system()
@@ -690,9 +718,10 @@ namespace
 }
 
 bool SafeFile::replaceWhole (const juce::File& target, const Writer& writer, const OutputStream::Opener& open,
-                             const Placement& placement)
+                             const Placement& placement, const Access& access)
 {
-    if (writer == nullptr || open == nullptr || placement.rename == nullptr || placement.syncFolder == nullptr)
+    if (writer == nullptr || open == nullptr || placement.rename == nullptr || placement.syncFolder == nullptr
+        || access.changeMode == nullptr || access.changeOwner == nullptr)
         return false;
 
     const auto replaced = replacedFileFor (target);
@@ -711,7 +740,7 @@ bool SafeFile::replaceWhole (const juce::File& target, const Writer& writer, con
 
         // The new file takes the old one's permissions before any content goes in, so that others
         // can no longer open it by the time it holds a private file's content.
-        if (stream == nullptr || ! keepAccess (temporary.getFile(), *replaced))
+        if (stream == nullptr || ! keepAccess (temporary.getFile(), *replaced, access))
             return false;
 
         complete = writer (*stream);
@@ -728,7 +757,9 @@ bool SafeFile::replaceWhole (const juce::File& target, const Writer& writer, con
     return placement.syncFolder (replaced->file.getParentDirectory()).wasOk();
 }
 
-bool SafeFile::replaceWithData (const juce::File& target, const void* data, size_t numBytes, const OutputStream::Opener& open)
+bool SafeFile::replaceWithData (const juce::File& target, const void* data, size_t numBytes, const OutputStream::Opener& open,
+                                const Access& access)
 {
-    return replaceWhole (target, [data, numBytes] (juce::OutputStream& stream) { return numBytes == 0 || stream.write (data, numBytes); }, open);
+    return replaceWhole (target, [data, numBytes] (juce::OutputStream& stream) { return numBytes == 0 || stream.write (data, numBytes); },
+                         open, Placement::system(), access);
 }

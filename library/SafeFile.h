@@ -137,6 +137,24 @@ namespace SafeFile
         static Placement system();
     };
 
+    /** The two calls that give a replacement, through its open descriptor, the mode and the owner
+        of the file it replaces. Each answers 0 when done, or the error number the system gave
+        (errno). Tests put in calls that fail as a file system that keeps no permissions does.
+
+        Any thread.
+    */
+    struct Access
+    {
+        /** Sets the permission bits (::fchmod). */
+        std::function<int (int descriptor, juce::uint32 mode)> changeMode;
+
+        /** Sets the owner and the group (::fchown); (juce::uint32) -1 leaves either as it is. */
+        std::function<int (int descriptor, juce::uint32 owner, juce::uint32 group)> changeOwner;
+
+        /** The system's own calls. */
+        static Access system();
+    };
+
     /** Replaces the target with what the writer writes, whole or not at all, and keeps what the
         user set on the file.
 
@@ -152,11 +170,14 @@ namespace SafeFile
         The content goes to a new hidden file beside the file replaced (with an extension of its
         own, so that no folder scan lists it), which only its owner can open when it is made.
         Before the content goes in, that file takes the old file's permission bits (read, write,
-        execute), and its owner and group where the system allows; a file where there was none
-        (or only a special file) is made readable and writable by its owner and readable by
-        everyone else, less the process's umask. The stream is flushed and asked whether every
-        byte reached the disk, and only then is the new file renamed over the old one and the
-        folder synced (see Placement).
+        execute), and its owner and group where the system allows (see Access); a file where
+        there was none (or only a special file) is made readable and writable by its owner and
+        readable by everyone else, less the process's umask. That is done as far as the file
+        system lets it: one that keeps no permissions or owners (an SMB share through FUSE, NFS
+        with an owner it cannot map) refuses, and the content is written all the same; a mode that
+        cannot be given leaves the file open to its owner alone, as it was made. The stream is
+        flushed and asked whether every byte reached the disk, and only then is the new file
+        renamed over the old one and the folder synced (see Placement).
 
         Refused, before anything is made: the empty path, a folder, a missing folder, a chain of
         links that is not followed, does not end (a loop, more than 40 links) or ends in a
@@ -177,9 +198,9 @@ namespace SafeFile
         writer returns. Any thread.
     */
     bool replaceWhole (const juce::File& target, const Writer& writer, const OutputStream::Opener& open = OutputStream::open,
-                       const Placement& placement = Placement::system());
+                       const Placement& placement = Placement::system(), const Access& access = Access::system());
 
     /** replaceWhole with a block of bytes as the new content. Any thread. */
     bool replaceWithData (const juce::File& target, const void* data, size_t numBytes,
-                          const OutputStream::Opener& open = OutputStream::open);
+                          const OutputStream::Opener& open = OutputStream::open, const Access& access = Access::system());
 }

@@ -6,7 +6,8 @@ namespace kestrine
 {
 namespace
 {
-    const juce::String presetPattern { "*.preset" };
+    const juce::String presetExtension { ".preset" };
+    const juce::String presetPattern { "*" + presetExtension };
 }
 
 void MenuComponent::makeUserPresetFolder() const
@@ -80,7 +81,12 @@ void MenuComponent::onSavePresetChosen (const juce::File& file)
     if (file == juce::File())
         return;
 
-    saveUnderName (file.getFileNameWithoutExtension(), file);
+    // Only the preset extension is taken off: a name with dots of its own ("Crunch 1.5", typed
+    // without the extension) stays whole.
+    const auto fileName = file.getFileName();
+    saveUnderName (file.hasFileExtension (presetExtension) ? fileName.dropLastCharacters (presetExtension.length())
+                                                           : fileName,
+                   file);
 }
 
 void MenuComponent::saveUnderName (const juce::String& name, const juce::File& confirmedFile)

@@ -193,7 +193,8 @@ void PresetManager::saveIndex()
                             {
                                 xml->writeTo (stream, indexTextFormat());
                                 return true;
-                            });
+                            },
+                            SafeFile::OutputStream::open, SafeFile::Placement::system(), fileAccess);
 }
 
 void PresetManager::refreshIndex()

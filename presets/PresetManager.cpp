@@ -130,10 +130,12 @@ juce::File PresetManager::getPresetFile (const juce::ValueTree& node) const
     const auto nameStart = folderName.isEmpty() ? -1 : relativePath.indexOf (folderName);
     relativePath = nameStart < 0 ? juce::String() : relativePath.substring (nameStart + folderName.length());
 
-    auto file = juce::File (folder.getFullPathName() + relativePath);
+    const auto file = juce::File (folder.getFullPathName() + relativePath);
 
-    if (! file.hasFileExtension (PresetIndexIds::extension))
-        file = file.withFileExtension (PresetIndexIds::extension);
+    // A name typed for a new preset comes without the extension and may hold dots of its own
+    // ("Crunch 1.5"): the extension goes after the whole name, which is never cut at its last dot.
+    if (file.hasFileExtension (PresetIndexIds::extension))
+        return file;
 
-    return file;
+    return file.getSiblingFile (file.getFileName() + "." + PresetIndexIds::extension);
 }

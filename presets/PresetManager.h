@@ -183,6 +183,11 @@ public:
     */
     SafeFile::OutputStream::Opener openPresetStream = SafeFile::OutputStream::open;
 
+    /** How preset files and "files.xml" are given the mode and owner of the files they replace;
+        tests put in calls that fail as a file system that keeps no permissions does. Message thread.
+    */
+    SafeFile::Access fileAccess = SafeFile::Access::system();
+
     /** Raised by every state restore that applied a parameter state (any thread); the menu bar's
         timer clears it with an exchange.
     */

@@ -77,7 +77,7 @@ bool PresetManager::saveCurrentPreset()
     // The file is written before anything else changes, and replaces the old one only once it is
     // complete: a save that fails (a full disk) leaves the old preset, the index, the current
     // preset and the compare memory as they were, and no file under a new name.
-    if (! SafeFile::replaceWithData (target, state.getData(), state.getSize(), openPresetStream))
+    if (! SafeFile::replaceWithData (target, state.getData(), state.getSize(), openPresetStream, fileAccess))
         return false;
 
     const auto pendingPath = pendingPreset.getProperty (PresetIndexIds::path).toString();

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <iostream>
 #include <map>
+#include <system_error>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -559,6 +561,121 @@ TEST (SafeFile, AReplacementKeepsWhatTheUserSetOnTheFile)
 
         EXPECT_EQ (replaced, c.replaced != nullptr);
         EXPECT_EQ (entriesBelow (folder), expected);
+    }
+}
+
+namespace
+{
+    /** The system's calls, but for those that fail with the error given, as a file system that
+        keeps no permissions or owners answers; counts the calls that failed. */
+    SafeFile::Access withFailingAccess (bool modeFails, bool ownerFails, int error, int& failures)
+    {
+        auto access = SafeFile::Access::system();
+
+        if (modeFails)
+            access.changeMode = [error, &failures] (int, juce::uint32) { ++failures; return error; };
+
+        if (ownerFails)
+            access.changeOwner = [error, &failures] (int, juce::uint32, juce::uint32) { ++failures; return error; };
+
+        return access;
+    }
+}
+
+// A file system that keeps no permissions or owners refuses to set them (an SMB share through FUSE
+// answers ENOTSUP or ENOSYS, NFSv4 with an owner it cannot map EINVAL, FAT EPERM): the content is
+// saved all the same, and nothing is left beside it. A mode that is refused leaves the new file
+// open to its owner alone, as it was made; a file made read-only is still refused.
+TEST (SafeFile, AFileSystemThatKeepsNoPermissionsStillTakesTheContent)
+{
+    struct File
+    {
+        const char* name;
+        int mode;              // the file replaced; -1: a new name
+        bool givenAway;        // the file is another user's, so that its owner is set too
+        bool refused;
+    };
+
+    const File files[] = {
+        { "over a file everyone reads (0644)", 0644, false, false },
+        { "over another user's file (0640)",   0640, true,  false },
+        { "a new name",                         -1,  false, false },
+        { "over a read-only file (0444)",      0444, false, true },
+    };
+
+    struct Failing
+    {
+        const char* name;
+        bool mode, owner;
+    };
+
+    const Failing failings[] = { { "the mode", true, false }, { "the owner", false, true }, { "the mode and the owner", true, true } };
+
+    const auto old = pattern (1500, 'A');
+    const auto content = pattern (1579, 'a');
+    const auto newMode = 0644 & ~processUmask();
+
+    for (const auto& file : files)
+    {
+        if (file.givenAway && ::geteuid() != 0)
+        {
+            std::cout << "[ SKIPPED  ] " << file.name << ": needs root\n";
+            continue;
+        }
+
+        for (const auto& failing : failings)
+        {
+            for (const int error : { ENOTSUP, ENOSYS, EINVAL, EPERM })
+            {
+                SCOPED_TRACE (juce::String (file.name) + ", setting " + failing.name + " fails with "
+                              + std::error_code (error, std::generic_category()).message());
+                TestFolders folders;
+                const auto folder = folders.root.getChildFile ("share");
+                ASSERT_TRUE (folder.createDirectory());
+                const auto target = folder.getChildFile ("Lead.preset");
+
+                if (file.mode >= 0)
+                    writeFile (target, old, (mode_t) file.mode);
+
+                if (file.givenAway)
+                    giveAway (target);
+
+                struct stat before {};
+                const auto existed = ::lstat (target.getFullPathName().toRawUTF8(), &before) == 0;
+
+                int failures = 0;
+                const auto replaced = SafeFile::replaceWhole (target,
+                                                              [&content] (juce::OutputStream& s) { return s.write (content.getData(), content.getSize()); },
+                                                              SafeFile::OutputStream::open, SafeFile::Placement::system(),
+                                                              withFailingAccess (failing.mode, failing.owner, error, failures));
+
+                EXPECT_EQ (replaced, ! file.refused);
+                EXPECT_EQ (namesIn (folder), juce::StringArray ({ "Lead.preset" }));
+
+                if (file.refused)
+                {
+                    EXPECT_EQ (bytesOf (target), old);
+                    EXPECT_EQ (failures, 0);
+                    continue;
+                }
+
+                EXPECT_EQ (bytesOf (target), content);
+
+                // The failing calls were made: the owner's only where there is another owner to keep.
+                if (failing.mode || file.givenAway)
+                {
+                    EXPECT_GT (failures, 0);
+                }
+
+                struct stat after {};
+                EXPECT_EQ (::lstat (target.getFullPathName().toRawUTF8(), &after), 0);
+                const auto ownerKept = ! failing.owner && existed;
+                EXPECT_EQ (attributesOf (after.st_mode, after.st_uid, after.st_gid),
+                           attributesOf (failing.mode ? 0600 : (existed ? before.st_mode : newMode),
+                                         ownerKept ? before.st_uid : ::geteuid(),
+                                         ownerKept ? before.st_gid : ::getegid()));
+            }
+        }
     }
 }
 

@@ -358,15 +358,21 @@ TEST_F (MenuTest, SavingThroughTheChooser)
         { "a plain name", "", "U:Crunch.preset", -1, "Crunch.preset", "Crunch" },
         { "a name without the extension", "", "U:Crunch", -1, "Crunch.preset", "Crunch" },
         { "the dialog's folder is not used", "", "D:Crunch.preset", -1, "Crunch.preset", "Crunch" },
-        { "a dotted name loses its last part", "", "U:My.Tone.preset", -1, "My.preset", "My" },
+        { "a dotted name is kept whole", "", "U:My.Tone.preset", -1, "My.Tone.preset", "My.Tone" },
+        { "a name with a number", "", "U:Crunch 1.5.preset", -1, "Crunch 1.5.preset", "Crunch 1.5" },
+        { "a name with a number, without the extension", "", "U:Crunch 1.5", -1, "Crunch 1.5.preset", "Crunch 1.5" },
+        { "a name of another extension is kept whole", "", "U:Solo.txt", -1, "Solo.txt.preset", "Solo.txt" },
         { "a backslash is part of the name", "", "D:Back\\slash.preset", -1, "Backslash.preset", "Backslash" },
         { "a name empty once cleaned", "", "U:..preset", -1, "", "Vantreli" },
         { "a cancelled dialog", "", "", -1, "", "Vantreli" },
         { "the file the dialog warned about", "Crunch.preset", "U:Crunch.preset", -1, "Crunch.preset", "Crunch" },
         { "another folder's file: declined", "Crunch.preset", "D:Crunch.preset", 0, "", "Vantreli" },
         { "another folder's file: accepted", "Crunch.preset", "D:Crunch.preset", 1, "Crunch.preset", "Crunch" },
-        { "a name that lost its dot: declined", "My.preset", "U:My.Tone.preset", 0, "", "Vantreli" },
-        { "a name that lost its dot: accepted", "My.preset", "U:My.Tone.preset", 1, "My.preset", "My" },
+        { "a name that differs after a dot is another preset", "Crunch 1.5.preset", "U:Crunch 1.6", -1, "Crunch 1.6.preset", "Crunch 1.6" },
+        { "a name that differs after its last dot is another preset", "My.preset", "U:My.Tone.preset", -1, "My.Tone.preset", "My.Tone" },
+        { "a dotted preset without the extension: declined", "Crunch 1.5.preset", "U:Crunch 1.5", 0, "", "Vantreli" },
+        { "a dotted preset without the extension: accepted", "Crunch 1.5.preset", "U:Crunch 1.5", 1, "Crunch 1.5.preset", "Crunch 1.5" },
+        { "a dotted preset in another folder: accepted", "My.Tone.preset", "D:My.Tone.preset", 1, "My.Tone.preset", "My.Tone" },
     };
 
     for (const auto& c : cases)
@@ -422,10 +428,10 @@ TEST_F (MenuTest, SavingThroughTheChooser)
             juce::MemoryBlock written;
             ASSERT_TRUE (user().getChildFile (c.written).loadFileAsData (written));
             EXPECT_EQ (written, state);
-            EXPECT_EQ (userFiles.size(), 1);
+            EXPECT_EQ (userFiles.size(), existing.existsAsFile() && existing != user().getChildFile (c.written) ? 2 : 1);
         }
 
-        if (existing.existsAsFile() && juce::String (c.written).isEmpty())
+        if (existing.existsAsFile() && existing != user().getChildFile (c.written))
         {
             juce::MemoryBlock kept;
             existing.loadFileAsData (kept);
@@ -453,7 +459,8 @@ TEST_F (MenuTest, AFailedSaveIsToldAndNotShownAsSaved)
     const Case cases[] = {
         { "over the current preset", "", "Lead.preset", -1, "Lead.preset" },
         { "a new name typed and chosen", "Crunch", "Crunch.preset", -1, "Crunch.preset" },
-        { "over another preset, confirmed", "", "Zulu.Tone.preset", 1, "Zulu.preset" },
+        { "over another preset, confirmed", "", "Zulu", 1, "Zulu.preset" },
+        { "a new dotted name", "", "Crunch 1.5", -1, "Crunch 1.5.preset" },
     };
 
     for (const auto& c : cases)

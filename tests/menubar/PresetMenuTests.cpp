@@ -1,5 +1,7 @@
 #include "MenuTestFixture.h"
 
+#include <vector>
+
 namespace
 {
     /** The menu as lines: "[title]" for a sub-menu, then its contents indented; "text" for an
@@ -46,6 +48,7 @@ TEST_F (MenuTest, TheMenuListsEveryKindInItsFolders)
     writePreset (user().getChildFile ("Live/Deep/Low.preset"), 61);
     writePreset (user().getChildFile ("Alpha.preset"), 62);
     writePreset (user().getChildFile ("Twice.preset.preset"), 63);
+    writePreset (user().getChildFile ("My.Tone.preset"), 64);
 
     startProcessor();
     auto& menu = openBar();
@@ -71,7 +74,8 @@ TEST_F (MenuTest, TheMenuListsEveryKindInItsFolders)
         "      01.Low",
         "    01.Lead",
         "  01.Alpha",
-        "  02.Twice",
+        "  02.My.Tone",
+        "  03.Twice.preset",
     };
 
     EXPECT_EQ (lines.joinIntoString ("\n"), expected.joinIntoString ("\n"));
@@ -203,4 +207,56 @@ TEST_F (MenuTest, SavingOverAUserPresetListsItOnceInTheMenu)
         juce::PopupMenu::dismissAllActiveMenus();
         dispatchMessages();
     }
+}
+
+// Names that differ only after a dot ("Crunch 1.5", "Crunch 1.6"), typed into the save dialog with
+// or without the extension, are two presets: two files, two entries, each shown under its whole name.
+TEST_F (MenuTest, NamesThatDifferAfterADotAreTwoEntries)
+{
+    writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+    auto& presets = startProcessor();
+    auto& menu = openBar();
+    auto& bassParameter = *processor->getValueTreeState().getParameter ("bass");
+
+    struct Save { const char* chosen; float bass; const char* written; };
+    const Save saves[] = { { "Crunch 1.5", 20.0f, "Crunch 1.5.preset" }, { "Crunch 1.6.preset", 30.0f, "Crunch 1.6.preset" } };
+    std::vector<juce::MemoryBlock> states;
+
+    for (const auto& save : saves)
+    {
+        SCOPED_TRACE (save.chosen);
+        bassParameter.setValueNotifyingHost (bassParameter.convertTo0to1 (save.bass));
+        states.emplace_back();
+        processor->getStateInformation (states.back());
+
+        click (kestrine::MenuLayout::saveButton);
+        ASSERT_EQ (dialogs.choosers.size(), 1u);
+        dialogs.answerChooser (user().getChildFile (save.chosen));
+        EXPECT_TRUE (dialogs.boxes.empty());
+    }
+
+    EXPECT_EQ (shownName(), "Crunch 1.6");
+    EXPECT_EQ (user().findChildFiles (juce::File::findFiles, true, "*").size(), 2);
+
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        juce::MemoryBlock written;
+        EXPECT_TRUE (user().getChildFile (saves[i].written).loadFileAsData (written)) << saves[i].written;
+        EXPECT_EQ (written, states[i]) << saves[i].written;
+    }
+
+    menu.showPresetMenu();
+    juce::StringArray lines;
+    describe (*menu.getPresetMenu(), lines);
+    lines.removeRange (0, lines.indexOf ("[User]"));
+    EXPECT_EQ (lines.joinIntoString ("|"), "[User]|  01.Crunch 1.5|  02.Crunch 1.6 *");
+    juce::PopupMenu::dismissAllActiveMenus();
+    dispatchMessages();
+
+    auto* entry = findEntry (*menu.getPresetMenu(), "01.Crunch 1.5");
+    ASSERT_NE (entry, nullptr);
+    entry->action();
+    EXPECT_EQ (bass(), 20);
+    EXPECT_EQ (shownName(), "Crunch 1.5");
+    EXPECT_EQ (presets.getPresetFile (presets.currentPreset), user().getChildFile ("Crunch 1.5.preset"));
 }

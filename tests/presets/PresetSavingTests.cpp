@@ -1,8 +1,10 @@
 #include "PresetTestFixture.h"
 #include "common/FullDisk.h"
 
+#include <cerrno>
 #include <map>
 #include <string>
+#include <system_error>
 #include <sys/stat.h>
 
 namespace
@@ -35,7 +37,7 @@ TEST_F (PresetSavingTest, SavedPresetsLandWhereTheCurrentPresetDecides)
         { "into the current user folder", "U:Live/Lead.preset", "Crunch", "U:Live/Crunch.preset", "Live", false },
         { "from a factory preset to the user top level", "F:Presets/Factory/Vantreli.preset", "Crunch", "U:Crunch.preset", "User", false },
         { "from an artist preset to the user top level", "F:Presets/Artists/Someone/Tone.preset", "Crunch", "U:Crunch.preset", "User", false },
-        { "a dotted name loses its last part", "U:Live/Lead.preset", "My.Tone", "U:Live/My.preset", "Live", false },
+        { "a dotted name is kept whole", "U:Live/Lead.preset", "My.Tone", "U:Live/My.Tone.preset", "Live", false },
         { "a lower-case factory file is rewritten in place", "F:Presets/Factory/soft.preset", "SOFT", "F:Presets/Factory/soft.preset", "Factory", true },
         { "a lower-case user file is rewritten in place", "U:Live/quiet.preset", "Quiet", "U:Live/quiet.preset", "Live", true },
     };
@@ -266,6 +268,89 @@ TEST_F (PresetSavingTest, TheSaveTargetIsTheFileSavingWrites)
         EXPECT_EQ (presets.getPresetFile (presets.currentPreset), target);
         EXPECT_TRUE (target.existsAsFile());
     }
+}
+
+// A name with a dot of its own is the file's whole name: "Crunch 1.6" saved after "Crunch 1.5" is
+// a second preset, and never the first one's file under a name cut at its last dot.
+TEST_F (PresetSavingTest, NamesThatDifferAfterADotAreTwoPresets)
+{
+    writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+    auto& presets = startProcessor();
+    auto& bassParameter = *processor->getValueTreeState().getParameter ("bass");
+
+    const auto saveUnder = [&] (const juce::String& name, float bassValue)
+    {
+        bassParameter.setValueNotifyingHost (bassParameter.convertTo0to1 (bassValue));
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+
+        EXPECT_TRUE (presets.setPendingPresetName (name));
+        EXPECT_EQ (presets.getSaveTargetFile(), user().getChildFile (name + ".preset"));
+        EXPECT_TRUE (presets.saveCurrentPreset());
+        return state;
+    };
+
+    const auto first = saveUnder ("Crunch 1.5", 20.0f);
+    const auto second = saveUnder ("Crunch 1.6", 30.0f);
+    ASSERT_NE (first, second);
+
+    EXPECT_EQ (fileBytes (user().getChildFile ("Crunch 1.5.preset")), first);
+    EXPECT_EQ (fileBytes (user().getChildFile ("Crunch 1.6.preset")), second);
+    EXPECT_FALSE (user().getChildFile ("Crunch 1.preset").exists());
+
+    const auto userNames = [&presets] { return childNames (presets.getKindTree (PresetManager::userKind)).joinIntoString ("|"); };
+    EXPECT_EQ (userNames(), "Crunch 1.5|Crunch 1.6");
+    EXPECT_EQ (presets.getPresetFile (presets.currentPreset), user().getChildFile ("Crunch 1.6.preset"));
+
+    // The index rebuilt from the folder lists both, each for its own file.
+    presets.refreshIndex();
+    EXPECT_EQ (userNames(), "Crunch 1.5.preset|Crunch 1.6.preset");
+    EXPECT_TRUE (indexFile().loadFileAsString().contains ("Crunch 1.5.preset"));
+    EXPECT_TRUE (indexFile().loadFileAsString().contains ("Crunch 1.6.preset"));
+
+    ASSERT_NO_FATAL_FAILURE (makeCurrent (user().getChildFile ("Crunch 1.5.preset")));
+    EXPECT_EQ (bass(), 20);
+}
+
+// A preset file with dots in its name, already on disk, is listed under its whole name, loads, and
+// can be saved over and deleted.
+TEST_F (PresetSavingTest, AnExistingDottedPresetFileKeepsWorking)
+{
+    writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+    const auto dotted = writePreset (user().getChildFile ("My.Tone.preset"), 40);
+    writePreset (user().getChildFile ("My.preset"), 41);
+
+    auto& presets = startProcessor();
+    EXPECT_EQ (childNames (presets.getKindTree (PresetManager::userKind)).joinIntoString ("|"), "My.preset|My.Tone.preset");
+
+    ASSERT_NO_FATAL_FAILURE (makeCurrent (dotted));
+    EXPECT_EQ (bass(), 40);
+    EXPECT_EQ (presets.getPresetFile (presets.currentPreset), dotted);
+
+    // Saved over under its own name, as a save without a new name and as one that names it again.
+    for (const char* typed : { "", "My.Tone" })
+    {
+        SCOPED_TRACE (typed);
+        processor->getValueTreeState().getParameter ("treble")->setValueNotifyingHost (juce::String (typed).isEmpty() ? 0.9f : 0.2f);
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+
+        if (juce::String (typed).isNotEmpty())
+        {
+            ASSERT_TRUE (presets.setPendingPresetName (typed));
+        }
+
+        EXPECT_EQ (presets.getSaveTargetFile(), dotted);
+        EXPECT_TRUE (presets.saveCurrentPreset());
+        EXPECT_EQ (fileBytes (dotted), state);
+        EXPECT_EQ (fileBytes (user().getChildFile ("My.preset")), stateBlockWithBass (41));
+        EXPECT_EQ (presets.getKindTree (PresetManager::userKind).getNumChildren(), 2);
+    }
+
+    presets.deleteCurrentPreset();
+    EXPECT_FALSE (dotted.exists());
+    EXPECT_TRUE (user().getChildFile ("My.preset").existsAsFile());
+    EXPECT_EQ (childNames (presets.getKindTree (PresetManager::userKind)).joinIntoString ("|"), "My.preset");
 }
 
 //==============================================================================
@@ -607,5 +692,51 @@ TEST_F (FailedSaveTest, SavingOverAPresetKeepsItsPermissionsAndRefusesAReadOnlyO
         struct stat info {};
         ASSERT_EQ (::stat (lead.getFullPathName().toRawUTF8(), &info), 0);
         EXPECT_EQ (info.st_mode & 07777, mode);
+    }
+}
+
+//==============================================================================
+// A share that keeps no permissions or owners refuses every change of mode and owner (an SMB share
+// through FUSE answers ENOTSUP or ENOSYS, NFSv4 with an owner it cannot map EINVAL): presets are
+// saved and deleted there all the same, and "files.xml" is written as anywhere else.
+TEST_F (PresetSavingTest, AShareThatKeepsNoPermissionsStillTakesPresetsAndTheIndex)
+{
+    for (const int error : { ENOTSUP, ENOSYS, EINVAL })
+    {
+        SCOPED_TRACE (std::error_code (error, std::generic_category()).message());
+        startAfresh();
+        writePreset (factory().getChildFile ("Vantreli.preset"), 77);
+        const auto lead = writePreset (user().getChildFile ("Lead.preset"), 60);
+
+        auto& presets = startProcessor();
+        int refusals = 0;
+        presets.fileAccess = { [error, &refusals] (int, juce::uint32) { ++refusals; return error; },
+                               [error, &refusals] (int, juce::uint32, juce::uint32) { ++refusals; return error; } };
+
+        ASSERT_TRUE (indexFile().deleteFile());
+        presets.refreshIndex();
+        EXPECT_TRUE (indexFile().loadFileAsString().contains ("Lead.preset"));
+
+        ASSERT_NO_FATAL_FAILURE (makeCurrent (lead));
+        processor->getValueTreeState().getParameter ("treble")->setValueNotifyingHost (0.9f);
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+
+        EXPECT_TRUE (presets.saveCurrentPreset());
+        EXPECT_EQ (fileBytes (lead), state);
+
+        ASSERT_TRUE (presets.setPendingPresetName ("Crunch"));
+        EXPECT_TRUE (presets.saveCurrentPreset());
+        EXPECT_EQ (fileBytes (user().getChildFile ("Crunch.preset")), state);
+
+        // Deleting rebuilds the index and writes it again.
+        presets.deleteCurrentPreset();
+        EXPECT_FALSE (user().getChildFile ("Crunch.preset").exists());
+        EXPECT_FALSE (indexFile().loadFileAsString().contains ("Crunch"));
+        EXPECT_TRUE (indexFile().loadFileAsString().contains ("Lead.preset"));
+
+        EXPECT_GT (refusals, 0);
+        EXPECT_EQ (user().findChildFiles (juce::File::findFiles, true, "*").size(), 1) << "nothing is left beside the presets";
+        EXPECT_EQ (settings().findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << "nothing is left beside the index";
     }
 }
