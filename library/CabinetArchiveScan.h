@@ -18,8 +18,9 @@
     read from an archive are only compared with the tables, never used to build a path.
 
     Only the archives' central directories are read. The identity of the file that was read is
-    kept, so that a load can tell whether it opens the same file. Called on the constructing
-    thread.
+    kept, so that a load can tell whether it opens the same file; a load that opens another one
+    walks it again (ReplacedArchive). The catalogue scan calls these on the constructing thread,
+    loads on any thread.
 */
 struct ScannedCabinet
 {
