@@ -15,16 +15,12 @@ namespace
         within the archive limits. */
     struct ArchiveNames
     {
-        explicit ArchiveNames (const juce::File& archive)
-            : ArchiveNames (CabinetArchiveFile::open (archive)) {}
+        explicit ArchiveNames (const CabinetArchiveFile::Opened& opened)
+            : names (opened ? ZipEntryNames (*opened.stream, opened.endRecord) : ZipEntryNames()),
+              identity (opened ? opened.stream->getIdentity() : SafeFile::Identity()) {}
 
         ZipEntryNames names;
         SafeFile::Identity identity;
-
-    private:
-        explicit ArchiveNames (CabinetArchiveFile::Opened opened)
-            : names (opened ? ZipEntryNames (*opened.stream, opened.endRecord) : ZipEntryNames()),
-              identity (opened ? opened.stream->getIdentity() : SafeFile::Identity()) {}
     };
 
     bool startsWith (std::string_view text, std::string_view prefix)
@@ -103,6 +99,11 @@ namespace
 
 std::optional<ScannedCabinet> walkOwnArchive (const juce::File& archive)
 {
+    return walkOwnArchive (CabinetArchiveFile::open (archive));
+}
+
+std::optional<ScannedCabinet> walkOwnArchive (const CabinetArchiveFile::Opened& archive)
+{
     const ArchiveNames opened (archive);
     const auto& names = opened.names;
     const auto firstName = names.name (0);
@@ -148,6 +149,14 @@ std::optional<ScannedCabinet> walkOwnArchive (const juce::File& archive)
 }
 
 std::optional<ScannedCabinet> walkFallbackArchive (const juce::File& archive, int cabinetIndex)
+{
+    if (fallbackFolderIndex (cabinetIndex) < 0)
+        return {};
+
+    return walkFallbackArchive (CabinetArchiveFile::open (archive), cabinetIndex);
+}
+
+std::optional<ScannedCabinet> walkFallbackArchive (const CabinetArchiveFile::Opened& archive, int cabinetIndex)
 {
     const auto s = fallbackFolderIndex (cabinetIndex);
 

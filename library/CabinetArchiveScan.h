@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/CabinetArchiveFile.h"
 #include "library/CabinetTables.h"
 #include "library/SafeFile.h"
 
@@ -17,8 +18,9 @@
     read from an archive are only compared with the tables, never used to build a path.
 
     Only the archives' central directories are read. The identity of the file that was read is
-    kept, so that a load can tell whether it opens the same file. Called on the constructing
-    thread.
+    kept, so that a load can tell whether it opens the same file; a load that opens another one
+    walks it again (ReplacedArchive). The catalogue scan calls these on the constructing thread,
+    loads on any thread.
 */
 struct ScannedCabinet
 {
@@ -40,7 +42,15 @@ struct ScannedCabinet
     the one the file is named after. */
 std::optional<ScannedCabinet> walkOwnArchive (const juce::File& archive);
 
+/** Walks an archive that is already open, as walkOwnArchive does one it opens itself: a load walks
+    the very file it goes on to read. The stream is left wherever the walk left it. */
+std::optional<ScannedCabinet> walkOwnArchive (const CabinetArchiveFile::Opened& archive);
+
 /** Walks the fallback archive "DEFAULT.cab" for cabinet 11, 18 or 23 (any other cabinet gives
     nothing). The folder at the cabinet's fixed index must name that same cabinet, and both of its
     microphones must be in the table. */
 std::optional<ScannedCabinet> walkFallbackArchive (const juce::File& archive, int cabinetIndex);
+
+/** Walks a fallback archive that is already open, as walkFallbackArchive does one it opens itself.
+    The stream is left wherever the walk left it. */
+std::optional<ScannedCabinet> walkFallbackArchive (const CabinetArchiveFile::Opened& archive, int cabinetIndex);

@@ -6,6 +6,7 @@
 #include "library/CabinetTables.h"
 #include "library/CiphManager.h"
 #include "library/CipherKey.h"
+#include "library/ReplacedArchive.h"
 #include "library/XorDecryptionStream.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -120,13 +121,18 @@ std::optional<IrEntryReader::Location> IrEntryReader::locate (int cabinetIndex, 
     if (entryIndex < 0)
         return {};
 
-    Location location { archiveFor (cabinetIndex), entryIndex, {} };
+    Location location { archiveFor (cabinetIndex), entryIndex, {}, {} };
 
-    // Without a recorded identity for the cabinet the archive cannot be told from one put in its
-    // place, so nothing is read.
+    // The load carries what the catalogue holds for the cabinet by value, since it may go on after
+    // the catalogue has gone. findEntryIndex has checked the cabinet against both tables.
     if (archiveIdentities != nullptr)
+    {
         location.scannedArchive = juce::isPositiveAndBelow (cabinetIndex, archiveIdentities->size())
                                     ? archiveIdentities->getReference (cabinetIndex) : SafeFile::Identity {};
+        location.catalogued = CataloguedCabinet::fromTables (cabinetIndex, (*cabinetUsesDefaultArchive)[cabinetIndex],
+                                                             microphoneEntryOffsets->getReference (cabinetIndex),
+                                                             positionTokens->getReference (cabinetIndex));
+    }
 
     return location;
 }
@@ -144,15 +150,19 @@ IrEntryReader::Result IrEntryReader::read (int cabinetIndex, int microphoneIndex
 
 IrEntryReader::Result IrEntryReader::readAt (const Location& location, juce::AudioBuffer<float>& destination, int maxSamples)
 {
-    // The archive is opened within the scan's limits, and only the file the scan walked is read:
-    // anything put in its place since (another archive, a pipe, a file far larger) is unavailable
-    // until the next scan.
+    // The archive is opened within the scan's limits. A file put in place of the one the scan
+    // walked (a sync tool's copy, a restored backup) is walked as the scan walks it and read only
+    // when it holds what the catalogue says at the same entries; anything else (another layout,
+    // another cabinet's archive, a damaged file, a pipe, a file far larger) is unavailable until
+    // the next scan.
     const auto opened = CabinetArchiveFile::open (location.archive);
 
     if (! opened)
         return Result::unavailable;
 
-    if (location.scannedArchive && ! (location.scannedArchive->isKnown() && *location.scannedArchive == opened.stream->getIdentity()))
+    if (location.scannedArchive
+        && ! (location.scannedArchive->isKnown() && *location.scannedArchive == opened.stream->getIdentity())
+        && ! ReplacedArchive::holds (location.archive, opened, location.catalogued))
         return Result::unavailable;
 
     juce::SubregionStream archiveBytes (opened.stream.get(), 0, opened.endRecord.archiveBytes, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/CataloguedCabinet.h"
 #include "library/SafeFile.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -26,15 +27,16 @@ struct IrEntryReader
     const CiphManager* ciphManager = nullptr;
 
     /** The identity of the archive file the scan walked for each cabinet. When given, a load reads
-        an archive only when the file it opens is that very file; without it, any archive that opens
-        within the scan's limits is read.
+        an archive only when the file it opens is that very file, or another one that holds what the
+        catalogue says (ReplacedArchive); without it, any archive that opens within the scan's limits
+        is read.
     */
     const juce::Array<SafeFile::Identity>* archiveIdentities = nullptr;
 
     enum class Result
     {
         unavailable,    // no token for the position, or the archive or entry cannot be read, or the
-                        // archive is not the file the scan walked
+                        // archive is neither the file the scan walked nor one that holds the same
         undecodable,    // the entry was read but is refused or cannot be decoded
         decoded         // the buffer holds the entry's first channel
     };
@@ -46,8 +48,12 @@ struct IrEntryReader
         juce::File archive;
         int entryIndex = -1;
 
-        /** The archive file the scan walked, when identities were given: only that file is read. */
+        /** The archive file the scan walked, when identities were given: that file is read, and
+            any other only when walking it finds what the catalogue holds for the cabinet. */
         std::optional<SafeFile::Identity> scannedArchive;
+
+        /** What the catalogue holds for the cabinet, when identities were given. */
+        CataloguedCabinet catalogued;
     };
 
     /** Reads the entry for the cabinet, microphone and position. On success the buffer has one

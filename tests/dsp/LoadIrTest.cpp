@@ -222,6 +222,58 @@ TEST (LoadIR, AnEntryThatCanNoLongerBeReadSilencesTheSlot)
     }
 }
 
+// A sync tool, an updater or a restore puts a byte-identical archive in place by rename after the
+// processor was built: a slot switched to its cabinet sounds as with the file left alone.
+TEST (LoadIR, AnArchiveReplacedByAnIdenticalCopyStillPlays)
+{
+    constexpr int cabinet = 5;
+    const char* const position = "Z01_XL02_W01";
+
+    std::vector<juce::AudioBuffer<float>> slots, responses;
+
+    for (const auto replaced : { false, true })
+    {
+        SCOPED_TRACE (replaced ? "replaced" : "left alone");
+
+        Rig rig ([] (const juce::File& folder)
+        {
+            writeDefaultSlotArchives (folder);
+            writeKnownArchive (folder, cabinet, { knownMicrophone (cabinet, 0), knownMicrophone (cabinet, 8) });
+        });
+
+        rig.processor->prepareToPlay (48000.0, 512);
+        rig.silentBlock();
+
+        if (replaced)
+        {
+            const auto archive = rig.folders.irFolder().getChildFile (getCabinetFileName (cabinet) + ".cab");
+            const auto copy = archive.getSiblingFile ("copy.tmp");
+            ASSERT_TRUE (archive.copyFileTo (copy));
+            ASSERT_TRUE (copy.setLastModificationTime (archive.getLastModificationTime() + juce::RelativeTime::hours (1.0)));
+            ASSERT_TRUE (copy.moveFileTo (archive));
+        }
+
+        // As a slot panel moves there: the slot follows its parameters while blocks play.
+        pointSlotByHost (*rig.processor, 1, cabinet, 8, position);
+        rig.silentBlock();
+
+        expectSlotHolds (rig, 1, expectedSlot (knownEntry (cabinet, 8, position), 0));
+        slots.push_back (slotOf (rig, 1));
+
+        juce::AudioBuffer<float> response;
+        ASSERT_TRUE (rig.engine().copyExportImpulseResponse (response));
+        responses.push_back (response);
+    }
+
+    ASSERT_EQ (responses.size(), 2u);
+    EXPECT_EQ (maxDifference (slots[1], 0, slots[0], 0, DSPmain::irLength), 0.0f);
+    ASSERT_EQ (responses[1].getNumChannels(), responses[0].getNumChannels());
+    ASSERT_EQ (responses[1].getNumSamples(), responses[0].getNumSamples());
+
+    for (int channel = 0; channel < responses[0].getNumChannels(); ++channel)
+        EXPECT_EQ (maxDifference (responses[1], channel, responses[0], channel, responses[0].getNumSamples()), 0.0f) << channel;
+}
+
 TEST (LoadIR, AnUndecodableEntrySilencesALoadedSlot)
 {
     Rig rig ([] (const juce::File& folder)
