@@ -212,7 +212,7 @@ public:
     juce::dsp::Gain<float> exportGain;
 
     static constexpr int irLength = ResponseRender::irLength;
-    static constexpr double irSampleRate = 48000.0;
+    static constexpr double irSampleRate = ResponseRender::irSampleRate;
 
 private:
     //==============================================================================
