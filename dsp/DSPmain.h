@@ -98,8 +98,10 @@ public:
     /** Thread that prepares playback, never inside an audio block (hosts never prepare while a
         block runs). Applies the playback settings and, once both slots have been loaded, renders
         the response for them and puts it in place for the first block, as a fresh engine would
-        play it. Discards a response that waited for the audio thread. */
-    void prepare (const juce::dsp::ProcessSpec& spec);
+        play it. Discards a response that waited for the audio thread. The spec's channels are
+        those of the buffers, outputChannels those the host hears: only two of them have the pan
+        and the stereo effects. */
+    void prepare (const juce::dsp::ProcessSpec& spec, juce::uint32 outputChannels);
 
     /** The block step, for a buffer of at most two channels and any number of samples: asks for the
         slots, hands a finished impulse response over and convolves, in sub-blocks of at most the
@@ -334,7 +336,7 @@ private:
     juce::CriticalSection engineLock;
 
     RenderSettings settings;
-    juce::uint32 numChannels = 1;
+    juce::uint32 numOutputChannels = 1;
 
     // Set by the first prepare; until then the mapped values are the initial ones.
     bool preparedOnce = false;

@@ -152,12 +152,13 @@ TEST (EngineRender, StereoEffects)
     EXPECT_EQ (maxDifference (both, 0, wowfx, 0, DSPmain::irLength), 0.0f);
     EXPECT_EQ (maxDifference (both, 1, wowfx, 1, DSPmain::irLength), 0.0f);
 
-    // Prepared with one channel, neither effect changes anything.
+    // Prepared with one channel, neither effect changes anything, and the slots stay centred.
     const auto monoPlain = renderWith ({ { "pan1", -30.0f } }, 48000.0, 1);
     const auto monoBoth = renderWith ({ { "pan1", -30.0f }, { "wowfx", 1.0f }, { "magic", 1.0f } }, 48000.0, 1);
+    const auto centred = renderWith ({});
     EXPECT_EQ (maxDifference (monoPlain, 0, monoBoth, 0, DSPmain::irLength), 0.0f);
     EXPECT_EQ (maxDifference (monoPlain, 1, monoBoth, 1, DSPmain::irLength), 0.0f);
-    EXPECT_EQ (maxDifference (monoPlain, 0, plain, 0, DSPmain::irLength), 0.0f);
+    EXPECT_EQ (maxDifference (monoPlain, 0, centred, 0, DSPmain::irLength), 0.0f);
 }
 
 TEST (EngineRender, SwitchingAnEffectOffRestoresTheFlatPath)
