@@ -97,24 +97,29 @@ TEST_F (ProcessorTest, GivesTheHostItsFixedAnswers)
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
 }
 
-TEST_F (ProcessorTest, AcceptsAMonoOrStereoOutputWithAnyInput)
+// The engine convolves one or two channels; a wider input would pass unprocessed, so the host
+// down-mixes it or refuses the plug-in.
+TEST_F (ProcessorTest, AcceptsOnlyMonoOrStereoInAndOut)
 {
     PluginAudioProcessor processor;
     using Set = juce::AudioChannelSet;
 
     struct Row { Set input; Set output; bool supported; };
     const Row rows[] = {
-        { Set::mono(),             Set::mono(),             true },
-        { Set::mono(),             Set::stereo(),           true },
-        { Set::stereo(),           Set::mono(),             true },
-        { Set::stereo(),           Set::stereo(),           true },
-        { Set::createLCR(),        Set::stereo(),           true },
-        { Set::quadraphonic(),     Set::mono(),             true },
-        { Set::disabled(),         Set::stereo(),           true },
-        { Set::stereo(),           Set::createLCR(),        false },
-        { Set::stereo(),           Set::quadraphonic(),     false },
-        { Set::mono(),             Set::create5point1(),    false },
-        { Set::stereo(),           Set::disabled(),         false },
+        { Set::mono(),                Set::mono(),           true },
+        { Set::mono(),                Set::stereo(),         true },
+        { Set::stereo(),              Set::mono(),           true },
+        { Set::stereo(),              Set::stereo(),         true },
+        { Set::create5point1(),       Set::stereo(),         false },
+        { Set::create7point1(),       Set::stereo(),         false },
+        { Set::discreteChannels (6),  Set::stereo(),         false },
+        { Set::disabled(),            Set::stereo(),         false },
+        { Set::createLCR(),           Set::stereo(),         false },
+        { Set::quadraphonic(),        Set::mono(),           false },
+        { Set::stereo(),              Set::createLCR(),      false },
+        { Set::stereo(),              Set::quadraphonic(),   false },
+        { Set::mono(),                Set::create5point1(),  false },
+        { Set::stereo(),              Set::disabled(),       false },
     };
 
     for (const auto& row : rows)
