@@ -98,7 +98,6 @@ const juce::String PluginAudioProcessor::getName() const     { return "Tarnwick 
 bool PluginAudioProcessor::acceptsMidi() const               { return false; }
 bool PluginAudioProcessor::producesMidi() const              { return false; }
 bool PluginAudioProcessor::isMidiEffect() const              { return false; }
-double PluginAudioProcessor::getTailLengthSeconds() const    { return 0.0; }
 int PluginAudioProcessor::getNumPrograms()                   { return 1; }
 int PluginAudioProcessor::getCurrentProgram()                { return 0; }
 void PluginAudioProcessor::setCurrentProgram (int)           {}
@@ -106,6 +105,13 @@ const juce::String PluginAudioProcessor::getProgramName (int) { return {}; }
 void PluginAudioProcessor::changeProgramName (int, const juce::String&) {}
 void PluginAudioProcessor::releaseResources()                {}
 bool PluginAudioProcessor::hasEditor() const                 { return true; }
+
+// The cabinet's response rings on after the input stops; a host that stops the plug-in on silence
+// or ends a render at the last note would cut its decay.
+double PluginAudioProcessor::getTailLengthSeconds() const
+{
+    return DSPmain::irLength / DSPmain::irSampleRate;
+}
 
 juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
 {

@@ -38,6 +38,7 @@ public:
     bool acceptsMidi() const override;
     bool producesMidi() const override;
     bool isMidiEffect() const override;
+    /** How long the cabinet's response rings after the input stops. Any thread. */
     double getTailLengthSeconds() const override;
 
     int getNumPrograms() override;

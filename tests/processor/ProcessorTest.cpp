@@ -1,4 +1,5 @@
 #include "common/TestFolders.h"
+#include "dsp/DSPmain.h"
 #include "processor/PluginProcessor.h"
 #include "presets/PresetManager.h"
 
@@ -82,7 +83,6 @@ TEST_F (ProcessorTest, GivesTheHostItsFixedAnswers)
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (processor.getProgramName (0), juce::String());
@@ -95,6 +95,14 @@ TEST_F (ProcessorTest, GivesTheHostItsFixedAnswers)
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+}
+
+// The cabinet's response rings on for its whole length after the input stops.
+TEST_F (ProcessorTest, ReportsTheResponseAsItsTail)
+{
+    PluginAudioProcessor processor;
+    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 9644.0 / 48000.0);
+    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), DSPmain::irLength / DSPmain::irSampleRate);
 }
 
 // The engine convolves one or two channels; a wider input would pass unprocessed, so the host
