@@ -124,8 +124,8 @@ void DSPmain::mapParameter (int index)
         case offset2:     s.offsetSamples[1] = offsetSamples (readInt (index)); break;
         case volume1:     s.volumeGain[0] = slotVolumeGain (readInt (index)); break;
         case volume2:     s.volumeGain[1] = slotVolumeGain (readInt (index)); break;
-        case pan1:        s.panPosition[0] = panPosition (readInt (index)); break;
-        case pan2:        s.panPosition[1] = panPosition (readInt (index)); break;
+        case pan1:        s.panPosition[0] = panPosition (readInt (index), numOutputChannels); break;
+        case pan2:        s.panPosition[1] = panPosition (readInt (index), numOutputChannels); break;
         case bypass1:     s.slotGain[0] = readSwitch (index) ? 0.0f : 1.0f; slotGain1.store (s.slotGain[0]); break;
         case bypass2:     s.slotGain[1] = readSwitch (index) ? 0.0f : 1.0f; slotGain2.store (s.slotGain[1]); break;
         case mix:
@@ -166,13 +166,12 @@ void DSPmain::mapAllParameters()
 
 void DSPmain::applyEffectModeRule()
 {
-    settings.effectMode = EngineCurves::effectMode (numChannels, readSwitch (wowfx), readSwitch (magic));
+    settings.effectMode = EngineCurves::effectMode (numOutputChannels, readSwitch (wowfx), readSwitch (magic));
 }
 
 void DSPmain::applyPreparation (const juce::dsp::ProcessSpec& spec)
 {
     settings.sampleRate = spec.sampleRate;
-    numChannels = spec.numChannels;
     mapAllParameters();
 
     // The filters start again from rest, as a fresh engine's do.
@@ -210,7 +209,7 @@ bool DSPmain::bothSlotsReady() const noexcept
 }
 
 //==============================================================================
-void DSPmain::prepare (const juce::dsp::ProcessSpec& spec, bool offline)
+void DSPmain::prepare (const juce::dsp::ProcessSpec& spec, juce::uint32 outputChannels, bool offline)
 {
     jassert (! AudioBlockScope::isActive());
 
@@ -221,6 +220,7 @@ void DSPmain::prepare (const juce::dsp::ProcessSpec& spec, bool offline)
     syncBothSlots (offline ? loadTimeLimitMs.load() : readGraceMs);
 
     engineLock.enter();
+    numOutputChannels = outputChannels;
 
     // Every engine parameter is mapped afresh; the slot choices stay owed.
     handOver.takeOwed (slotChoiceBits);

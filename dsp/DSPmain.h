@@ -109,8 +109,10 @@ public:
         block runs). Reads the entries the slots' parameters name (in real time waiting a short
         while at most, offline up to the loads' time limit), applies the playback settings,
         renders the response and puts it in place for the first block, as a fresh engine would
-        play it. Discards a response that waited for the audio thread. */
-    void prepare (const juce::dsp::ProcessSpec& spec, bool offline = false);
+        play it. Discards a response that waited for the audio thread. The spec's channels are
+        those of the buffers, outputChannels those the host hears: only two of them have the pan
+        and the stereo effects. */
+    void prepare (const juce::dsp::ProcessSpec& spec, juce::uint32 outputChannels, bool offline = false);
 
     /** The block step, for a buffer of at most two channels and any number of samples: asks for the
         slots, hands a finished impulse response over and convolves, in sub-blocks of at most the
@@ -237,7 +239,7 @@ public:
     juce::dsp::Gain<float> exportGain;
 
     static constexpr int irLength = ResponseRender::irLength;
-    static constexpr double irSampleRate = 48000.0;
+    static constexpr double irSampleRate = ResponseRender::irSampleRate;
 
 private:
     //==============================================================================
@@ -373,7 +375,7 @@ private:
     juce::CriticalSection engineLock;
 
     RenderSettings settings;
-    juce::uint32 numChannels = 1;
+    juce::uint32 numOutputChannels = 1;
 
     // Set by the first prepare; until then the mapped values are the initial ones.
     bool preparedOnce = false;

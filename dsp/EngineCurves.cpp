@@ -48,6 +48,11 @@ float mixWeight2 (int mixValue) noexcept         { return (float) mixValue / 100
 float polarity (int phaseValue) noexcept         { return phaseValue == 1 ? -1.0f : 1.0f; }
 double sweepFrequency (int freqValue) noexcept   { return (double) ((float) (freqValue + 100) * 20.0f); }
 
+float panPosition (int panValue, unsigned int numOutputChannels) noexcept
+{
+    return numOutputChannels == 2 ? panPosition (panValue) : 0.0f;
+}
+
 float lowCutFrequency (int lowCutValue) noexcept
 {
     return std::exp (std::log (250.0f) * (float) lowCutValue / 100.0f) * 20.0f;
@@ -86,9 +91,9 @@ float easyModeTrim (int sliderPosition) noexcept
     return (float) (1.0 + 0.04 * (double) (sliderPosition - 5));
 }
 
-int effectMode (unsigned int numChannels, bool wowfxOn, bool magicOn) noexcept
+int effectMode (unsigned int numOutputChannels, bool wowfxOn, bool magicOn) noexcept
 {
-    if (numChannels != 2)
+    if (numOutputChannels != 2)
         return 0;
 
     return wowfxOn ? 1 : (magicOn ? 2 : 0);

@@ -19,6 +19,11 @@ namespace EngineCurves
     /** The pan position -1 (left) .. +1 (right) for "pan1"/"pan2" (-50..50). */
     float panPosition (int panValue) noexcept;
 
+    /** The pan position a render uses on an output of this many channels: panPosition on two, and
+        the centre (0) on any other, where the one channel heard carries every slot at its centred
+        level. */
+    float panPosition (int panValue, unsigned int numOutputChannels) noexcept;
+
     /** The weight of slot 2 in the mix for "mix" (0..100); slot 1's weight is 1 minus this. */
     float mixWeight2 (int mixValue) noexcept;
 
@@ -49,8 +54,8 @@ namespace EngineCurves
     /** The level trim of a slot in easy mode for its slider position (0..10): 0.8 .. 1.2. */
     float easyModeTrim (int sliderPosition) noexcept;
 
-    /** The stereo effect: 0 none, 1 "wowfx", 2 "magic". Only a two-channel preparation has one. */
-    int effectMode (unsigned int numChannels, bool wowfxOn, bool magicOn) noexcept;
+    /** The stereo effect: 0 none, 1 "wowfx", 2 "magic". Only a two-channel output has one. */
+    int effectMode (unsigned int numOutputChannels, bool wowfxOn, bool magicOn) noexcept;
 
     /** A filter corner that a design at this rate can take: frequencies at or above half the rate
         would give an unstable or meaningless biquad, so they are held just below it. */

@@ -8,8 +8,7 @@ namespace
     // JUCE's convolution cross-fades from one response to the next over this time.
     constexpr double crossFadeSeconds = 0.05;
 
-    // The sample rate of the rendered responses.
-    constexpr double responseSampleRate = 48000.0;
+    constexpr double responseSampleRate = ResponseRender::irSampleRate;
 }
 
 ResponseHandOver::ResponseHandOver (Bits immediate, std::function<void()> wake)

@@ -50,7 +50,7 @@ void ResponseRender::reset() noexcept
     for (auto& state : effectStates)
         state[0] = state[1] = 0.0f;
 
-    designedEffectRate = 0.0;
+    effectsDesigned = false;
 }
 
 std::array<float, 2> ResponseRender::render (const RenderSettings& s,
@@ -62,9 +62,8 @@ std::array<float, 2> ResponseRender::render (const RenderSettings& s,
     jassert (destination.getNumChannels() == 2 && destination.getNumSamples() == irLength);
 
     juce::ScopedNoDenormals noDenormals;
-    const auto sampleRate = s.sampleRate;
     const auto q = (float) (1.0 / juce::MathConstants<double>::sqrt2);
-    const auto designable = [sampleRate] (float frequency) { return EngineCurves::designableFrequency (frequency, sampleRate); };
+    const auto designable = [] (float frequency) { return EngineCurves::designableFrequency (frequency, irSampleRate); };
     const juce::AudioBuffer<float>* const slots[2] = { &slot1, &slot2 };
 
     for (int i = 0; i < 2; ++i)
@@ -78,8 +77,8 @@ std::array<float, 2> ResponseRender::render (const RenderSettings& s,
         // The slot level, as a gain stage without a ramp applies it.
         juce::FloatVectorOperations::multiply (copy.getWritePointer (0), s.volumeGain[i], irLength);
 
-        *slotDesigns[i][0] = Designs::makeHighPass (sampleRate, designable (s.lowCut[i]), q);
-        *slotDesigns[i][1] = Designs::makeLowPass (sampleRate, designable (s.highCut[i]), q);
+        *slotDesigns[i][0] = Designs::makeHighPass (irSampleRate, designable (s.lowCut[i]), q);
+        *slotDesigns[i][1] = Designs::makeLowPass (irSampleRate, designable (s.highCut[i]), q);
     }
 
     {
@@ -110,11 +109,11 @@ std::array<float, 2> ResponseRender::render (const RenderSettings& s,
         }
     }
 
-    *toneDesigns[0] = Designs::makePeakFilter (sampleRate, designable (120.0f), 0.7f, s.bassGain);
-    *toneDesigns[1] = Designs::makePeakFilter (sampleRate, designable (950.0f), 0.84f, s.midGain);
-    *toneDesigns[2] = Designs::makePeakFilter (sampleRate, designable (4000.0f), 0.7f, s.trebleGain);
-    *toneDesigns[3] = s.listenOn ? Designs::makeBandPass (sampleRate, designable ((float) s.sweepFrequency), 25.0f)
-                                 : Designs::makePeakFilter (sampleRate, designable ((float) s.sweepFrequency), 8.9f, s.sweepGain);
+    *toneDesigns[0] = Designs::makePeakFilter (irSampleRate, designable (120.0f), 0.7f, s.bassGain);
+    *toneDesigns[1] = Designs::makePeakFilter (irSampleRate, designable (950.0f), 0.84f, s.midGain);
+    *toneDesigns[2] = Designs::makePeakFilter (irSampleRate, designable (4000.0f), 0.7f, s.trebleGain);
+    *toneDesigns[3] = s.listenOn ? Designs::makeBandPass (irSampleRate, designable ((float) s.sweepFrequency), 25.0f)
+                                 : Designs::makePeakFilter (irSampleRate, designable ((float) s.sweepFrequency), 8.9f, s.sweepGain);
 
     {
         float* const samples[2] = { destination.getWritePointer (0), destination.getWritePointer (1) };
@@ -125,8 +124,8 @@ std::array<float, 2> ResponseRender::render (const RenderSettings& s,
 
     if (s.effectMode == 1 || s.effectMode == 2)
     {
-        if (s.effectMode != designedEffectMode || sampleRate != designedEffectRate)
-            designEffects (s.effectMode, sampleRate);
+        if (s.effectMode != designedEffectMode || ! effectsDesigned)
+            designEffects (s.effectMode);
 
         runEffects (destination, s.effectMode);
     }
@@ -138,17 +137,17 @@ std::array<float, 2> ResponseRender::render (const RenderSettings& s,
     return peaks;
 }
 
-void ResponseRender::designEffects (int effectMode, double sampleRate)
+void ResponseRender::designEffects (int effectMode)
 {
-    const auto designable = [sampleRate] (float frequency) { return EngineCurves::designableFrequency (frequency, sampleRate); };
-    const auto peak = [&] (float frequency, float q, float factor) { return Designs::makePeakFilter (sampleRate, designable (frequency), q, factor); };
-    const auto flat = [&] (float frequency) { return flatDesign (sampleRate, designable (frequency)); };
+    const auto designable = [] (float frequency) { return EngineCurves::designableFrequency (frequency, irSampleRate); };
+    const auto peak = [&] (float frequency, float q, float factor) { return Designs::makePeakFilter (irSampleRate, designable (frequency), q, factor); };
+    const auto flat = [&] (float frequency) { return flatDesign (irSampleRate, designable (frequency)); };
     auto& [mid, side, left1, left2, right1, right2] = effectDesigns;
 
     if (effectMode == 1)
     {
         *mid    = peak (50.0f, 0.21f, 1.42f);
-        *side   = Designs::makeHighPass (sampleRate, designable (112.8f), 0.71f);
+        *side   = Designs::makeHighPass (irSampleRate, designable (112.8f), 0.71f);
         *left1  = peak (304.19f, 0.7f, 0.794f);
         *left2  = peak (6118.3f, 0.6f, 1.4f);
         *right1 = peak (304.19f, 0.7f, 0.794f);
@@ -157,7 +156,7 @@ void ResponseRender::designEffects (int effectMode, double sampleRate)
     else
     {
         *mid    = peak (189.98f, 0.7f, 1.065f);
-        *side   = Designs::makeLowShelf (sampleRate, designable (541.1f), 1.6f, 1.32f);
+        *side   = Designs::makeLowShelf (irSampleRate, designable (541.1f), 1.6f, 1.32f);
         *left1  = flat (3000.0f);
         *left2  = flat (4000.0f);
         *right1 = flat (5000.0f);
@@ -165,7 +164,7 @@ void ResponseRender::designEffects (int effectMode, double sampleRate)
     }
 
     designedEffectMode = effectMode;
-    designedEffectRate = sampleRate;
+    effectsDesigned = true;
 }
 
 void ResponseRender::runEffects (juce::AudioBuffer<float>& response, int effectMode)

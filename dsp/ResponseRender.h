@@ -11,6 +11,8 @@
 */
 struct RenderSettings
 {
+    /** The playback rate, as prepared. No filter is designed at it: the response is rendered at
+        its own rate (ResponseRender::irSampleRate), which the convolution resamples afterwards. */
     double sampleRate = 44100.0;
     int offsetSamples[2] {};
     float volumeGain[2] {};
@@ -34,6 +36,11 @@ struct RenderSettings
     trim, level and low and high cut, then the balance, pan and polarity into two channels, the
     tone section (bass, mid, treble and the sweepable peak or its band-pass) and the stereo effect.
 
+    Every filter is designed at the response's own rate, never at the playback rate: JUCE's
+    convolution resamples the response to the playback rate only afterwards, so a corner designed
+    at any other rate would land elsewhere than its knob reads, and the exported response would
+    change with the session.
+
     The filters run as BiquadCascade and plain per-sample sections with the arithmetic of JUCE's
     IIR filters; their states carry over from one render to the next as a filter's would, until
     reset(). Everything a render touches is allocated by the constructor.
@@ -44,6 +51,9 @@ class ResponseRender
 {
 public:
     static constexpr int irLength = 9644;
+
+    /** The rate of the slot entries and of the rendered response. */
+    static constexpr double irSampleRate = 48000.0;
 
     ResponseRender();
 
@@ -64,7 +74,7 @@ public:
 private:
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
 
-    void designEffects (int effectMode, double sampleRate);
+    void designEffects (int effectMode);
     void runEffects (juce::AudioBuffer<float>& response, int effectMode);
 
     juce::AudioBuffer<float> slotCopies[2];
@@ -76,7 +86,7 @@ private:
     static constexpr int numEffectFilters = 6;   // mid, side, left 1 and 2, right 1 and 2
     Coefficients::Ptr effectDesigns[numEffectFilters];
     int designedEffectMode = 0;
-    double designedEffectRate = 0.0;
+    bool effectsDesigned = false;
 
     BiquadCascade<2, 2> slotFilterPasses;
     BiquadCascade<2, 4> toneFilterPasses;

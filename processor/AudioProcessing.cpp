@@ -32,8 +32,10 @@ void PluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     const auto channels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) samplesPerBlock, (juce::uint32) channels };
 
+    // The buffers are as wide as the wider bus, but only a stereo output hears the pan and the
+    // stereo effects: a stereo input into a mono output still has two-channel buffers.
     if (dspEngine != nullptr)
-        dspEngine->prepare (spec, isNonRealtime());
+        dspEngine->prepare (spec, (juce::uint32) getTotalNumOutputChannels(), isNonRealtime());
 
     outputGain.prepare (spec);
     outputGainTarget.store (decibelsToGain (volumeToDecibels()));

@@ -98,7 +98,6 @@ const juce::String PluginAudioProcessor::getName() const     { return "Tarnwick 
 bool PluginAudioProcessor::acceptsMidi() const               { return false; }
 bool PluginAudioProcessor::producesMidi() const              { return false; }
 bool PluginAudioProcessor::isMidiEffect() const              { return false; }
-double PluginAudioProcessor::getTailLengthSeconds() const    { return 0.0; }
 int PluginAudioProcessor::getNumPrograms()                   { return 1; }
 int PluginAudioProcessor::getCurrentProgram()                { return 0; }
 void PluginAudioProcessor::setCurrentProgram (int)           {}
@@ -107,6 +106,13 @@ void PluginAudioProcessor::changeProgramName (int, const juce::String&) {}
 void PluginAudioProcessor::releaseResources()                {}
 bool PluginAudioProcessor::hasEditor() const                 { return true; }
 
+// The cabinet's response rings on after the input stops; a host that stops the plug-in on silence
+// or ends a render at the last note would cut its decay.
+double PluginAudioProcessor::getTailLengthSeconds() const
+{
+    return DSPmain::irLength / DSPmain::irSampleRate;
+}
+
 juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
 {
     return createPluginEditor (*this, valueTreeState);
@@ -114,8 +120,14 @@ juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
 
 bool PluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    const auto& output = layouts.getMainOutputChannelSet();
-    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+    // The engine convolves one or two channels: a wider input would pass unprocessed, so the host
+    // down-mixes it or refuses the plug-in.
+    const auto monoOrStereo = [] (const juce::AudioChannelSet& set)
+    {
+        return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+    };
+
+    return monoOrStereo (layouts.getMainInputChannelSet()) && monoOrStereo (layouts.getMainOutputChannelSet());
 }
 
 //==============================================================================

@@ -23,6 +23,7 @@ public:
     /** Thread that prepares playback, or the audio thread after a block-size change. */
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
+    /** A mono or stereo main input with a mono or stereo main output. Any thread. */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** Audio thread. */
@@ -37,6 +38,7 @@ public:
     bool acceptsMidi() const override;
     bool producesMidi() const override;
     bool isMidiEffect() const override;
+    /** How long the cabinet's response rings after the input stops. Any thread. */
     double getTailLengthSeconds() const override;
 
     int getNumPrograms() override;

@@ -89,6 +89,12 @@ TEST (EngineCurves, SimpleMappings)
     EXPECT_EQ (panPosition (25), 0.5f);
     EXPECT_EQ (panPosition (50), 1.0f);
 
+    // Only a stereo output pans; a mono one hears every slot centred.
+    EXPECT_EQ (panPosition (-50, 2), -1.0f);
+    EXPECT_EQ (panPosition (25, 2), 0.5f);
+    EXPECT_EQ (panPosition (-50, 1), 0.0f);
+    EXPECT_EQ (panPosition (50, 1), 0.0f);
+
     EXPECT_EQ (mixWeight2 (0), 0.0f);
     EXPECT_EQ (mixWeight2 (50), 0.5f);
     EXPECT_EQ (mixWeight2 (100), 1.0f);

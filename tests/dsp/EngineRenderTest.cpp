@@ -7,7 +7,7 @@ using namespace EngineRig;
 namespace
 {
     /** What the default settings must render in each channel: 0.25 x 0.5 x (slot 1 + slot 2), each
-        slot high-passed at 20 Hz and low-passed at 20000 Hz at the playback rate. */
+        slot high-passed at 20 Hz and low-passed at 20000 Hz, designed at the given rate. */
     juce::AudioBuffer<float> defaultImpulseResponse (double sampleRate)
     {
         auto one = slotFiltered (defaultSlot (1), sampleRate);
@@ -114,11 +114,12 @@ TEST (EngineRender, PeaksIncludeLevelAndFiltersButNotBypass)
     EXPECT_EQ (rig.engine().mixWeight1.load(), 0.5f);
 }
 
-TEST (EngineRender, CutsAreDesignedAtThePlaybackRate)
+TEST (EngineRender, CutsAreDesignedAtTheResponsesRate)
 {
-    // At 96000 Hz the 5000 Hz high-pass acts at 2500 Hz in the 48000 Hz impulse response.
+    // The response is 48000 Hz whatever the playback rate: at 96000 Hz the 5000 Hz high-pass still
+    // acts at 5000 Hz once the convolution has resampled it.
     const auto ir = renderWith ({ { "lowcut1", 100.0f }, { "bypass2", 1.0f } }, 96000.0);
-    const auto expected = slotFiltered (defaultSlot (1), 96000.0, 5000.0f, 20000.0f);
+    const auto expected = slotFiltered (defaultSlot (1), 48000.0, 5000.0f, 20000.0f);
     EXPECT_LT (maxDifference (ir, 0, expected, 0, DSPmain::irLength, 0.125f), 1.0e-6f);
 }
 
@@ -150,12 +151,13 @@ TEST (EngineRender, StereoEffects)
     EXPECT_EQ (maxDifference (both, 0, wowfx, 0, DSPmain::irLength), 0.0f);
     EXPECT_EQ (maxDifference (both, 1, wowfx, 1, DSPmain::irLength), 0.0f);
 
-    // Prepared with one channel, neither effect changes anything.
+    // Prepared with one channel, neither effect changes anything, and the slots stay centred.
     const auto monoPlain = renderWith ({ { "pan1", -30.0f } }, 48000.0, 1);
     const auto monoBoth = renderWith ({ { "pan1", -30.0f }, { "wowfx", 1.0f }, { "magic", 1.0f } }, 48000.0, 1);
+    const auto centred = renderWith ({});
     EXPECT_EQ (maxDifference (monoPlain, 0, monoBoth, 0, DSPmain::irLength), 0.0f);
     EXPECT_EQ (maxDifference (monoPlain, 1, monoBoth, 1, DSPmain::irLength), 0.0f);
-    EXPECT_EQ (maxDifference (monoPlain, 0, plain, 0, DSPmain::irLength), 0.0f);
+    EXPECT_EQ (maxDifference (monoPlain, 0, centred, 0, DSPmain::irLength), 0.0f);
 }
 
 TEST (EngineRender, SwitchingAnEffectOffRestoresTheFlatPath)

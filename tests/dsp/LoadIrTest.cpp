@@ -261,7 +261,7 @@ TEST (LoadIR, AnArchiveReplacedByAnIdenticalCopyStillPlays)
         slots.push_back (slotOf (rig, 1));
 
         juce::AudioBuffer<float> response;
-        ASSERT_TRUE (rig.engine().copyExportImpulseResponse (response));
+        ASSERT_EQ (rig.engine().copyExportImpulseResponse (response), DSPmain::ExportCopy::copied);
         responses.push_back (response);
     }
 

@@ -128,27 +128,6 @@ TEST_F (AudioPathTest, RaisingTheVolumeAppliesPlusSixDecibelsFromTheNextBlockWit
     EXPECT_GT (buffer.getMagnitude (0, 0, 64), 0.0f) << "volume 0 attenuates by 50 dB, it does not silence";
 }
 
-TEST_F (AudioPathTest, BuffersOfThreeChannelsSkipTheEngineButKeepGainAndLevels)
-{
-    useLayout (Set::createLCR(), Set::stereo());
-    processor.prepareToPlay (48000.0, 128);
-    setParameter ("volume", 100.0f);
-
-    const auto input = makeSignal (128);
-    ASSERT_EQ (input.getNumChannels(), 3);
-    auto buffer = input;
-    processor.processBlock (buffer, midi);
-
-    // Every channel keeps its own signal: nothing mixed or convolved it.
-    for (int c = 0; c < 3; ++c)
-        expectChannelsNear (buffer, c, input, c, plus6dB);
-
-    EXPECT_NEAR (processor.outputLevelLeftDb.load(),
-                 juce::Decibels::gainToDecibels (buffer.getMagnitude (0, 0, 128)), 1.0e-4f);
-    EXPECT_NEAR (processor.outputLevelRightDb.load(),
-                 juce::Decibels::gainToDecibels (buffer.getMagnitude (1, 0, 128)), 1.0e-4f);
-}
-
 TEST_F (AudioPathTest, AllZeroBlocksShowTheFloorLevels)
 {
     processor.prepareToPlay (48000.0, 256);

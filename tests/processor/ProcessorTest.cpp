@@ -1,4 +1,5 @@
 #include "common/TestFolders.h"
+#include "dsp/DSPmain.h"
 #include "processor/PluginProcessor.h"
 #include "presets/PresetManager.h"
 
@@ -82,7 +83,6 @@ TEST_F (ProcessorTest, GivesTheHostItsFixedAnswers)
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (processor.getProgramName (0), juce::String());
@@ -97,24 +97,37 @@ TEST_F (ProcessorTest, GivesTheHostItsFixedAnswers)
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
 }
 
-TEST_F (ProcessorTest, AcceptsAMonoOrStereoOutputWithAnyInput)
+// The cabinet's response rings on for its whole length after the input stops.
+TEST_F (ProcessorTest, ReportsTheResponseAsItsTail)
+{
+    PluginAudioProcessor processor;
+    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 9644.0 / 48000.0);
+    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), DSPmain::irLength / DSPmain::irSampleRate);
+}
+
+// The engine convolves one or two channels; a wider input would pass unprocessed, so the host
+// down-mixes it or refuses the plug-in.
+TEST_F (ProcessorTest, AcceptsOnlyMonoOrStereoInAndOut)
 {
     PluginAudioProcessor processor;
     using Set = juce::AudioChannelSet;
 
     struct Row { Set input; Set output; bool supported; };
     const Row rows[] = {
-        { Set::mono(),             Set::mono(),             true },
-        { Set::mono(),             Set::stereo(),           true },
-        { Set::stereo(),           Set::mono(),             true },
-        { Set::stereo(),           Set::stereo(),           true },
-        { Set::createLCR(),        Set::stereo(),           true },
-        { Set::quadraphonic(),     Set::mono(),             true },
-        { Set::disabled(),         Set::stereo(),           true },
-        { Set::stereo(),           Set::createLCR(),        false },
-        { Set::stereo(),           Set::quadraphonic(),     false },
-        { Set::mono(),             Set::create5point1(),    false },
-        { Set::stereo(),           Set::disabled(),         false },
+        { Set::mono(),                Set::mono(),           true },
+        { Set::mono(),                Set::stereo(),         true },
+        { Set::stereo(),              Set::mono(),           true },
+        { Set::stereo(),              Set::stereo(),         true },
+        { Set::create5point1(),       Set::stereo(),         false },
+        { Set::create7point1(),       Set::stereo(),         false },
+        { Set::discreteChannels (6),  Set::stereo(),         false },
+        { Set::disabled(),            Set::stereo(),         false },
+        { Set::createLCR(),           Set::stereo(),         false },
+        { Set::quadraphonic(),        Set::mono(),           false },
+        { Set::stereo(),              Set::createLCR(),      false },
+        { Set::stereo(),              Set::quadraphonic(),   false },
+        { Set::mono(),                Set::create5point1(),  false },
+        { Set::stereo(),              Set::disabled(),       false },
     };
 
     for (const auto& row : rows)
