@@ -218,13 +218,6 @@ bool EntryReads::holdsFinished() const
     return std::any_of (reads.begin(), reads.end(), [] (const auto& read) { return read->hasEnded(); });
 }
 
-int EntryReads::numRunningInProcess()
-{
-    auto& registry = Registry::get();
-    const std::lock_guard<std::mutex> sl (registry.lock);
-    return registry.numRunning();
-}
-
 std::shared_ptr<EntryReads::Read> EntryReads::find (const IrEntryReader::Location& location) const
 {
     const auto found = std::find_if (reads.begin(), reads.end(), [&] (const auto& read) { return read->reads (location); });

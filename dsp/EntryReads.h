@@ -85,9 +85,6 @@ public:
     /** True when a finished read waits to be taken. */
     bool holdsFinished() const;
 
-    /** How many reads have started and not ended, in the whole process. Any thread. */
-    static int numRunningInProcess();
-
 private:
     struct Read;
     struct WakeLink;

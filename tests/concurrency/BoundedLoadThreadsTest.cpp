@@ -86,13 +86,16 @@ TEST (BoundedLoadThreads, LoadsLeftBehindRunBesideTheEngineAndItsDestruction)
     // go so that it can start, and it is held by a reading of its own, whose time limit is far
     // beyond the guard's, so only the engine's going can end the wait. A pass waits for its reads
     // while somebody waits for it, even one who gave up waiting.
+    // (Reads that had to wait for another read of their archive start once it ends, still with
+    // the held reading, which lets them through from now on.)
+    held.release();
+    ASSERT_TRUE (held.state->allLeft.wait (60000));
+    ASSERT_TRUE (rig.engine().waitForIdle());
+
     HeldEntryReading last;
     HeldEntryReading::Watchdog lastGuard (last);
     rig.engine().setEntryReading (last.reading());
     rig.engine().setLoadTimeLimit (60 * 60 * 1000);
-    held.release();
-    ASSERT_TRUE (held.state->allLeft.wait (60000));
-    ASSERT_TRUE (rig.engine().waitForIdle());
 
     setByHost (processor, "micAimX1", 6.0f);
     runOneBlock (processor, 2, 256);

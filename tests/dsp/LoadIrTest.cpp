@@ -134,9 +134,9 @@ TEST (LoadIR, EntriesOfTheFallbackArchive)
                                                            IrArchiveWriter::makeDefaultArchive (mics), floatOptions()));
     });
 
-    rig.processor->prepareToPlay (48000.0, 512);
     ASSERT_TRUE (rig.processor->cabinetUsesDefaultArchive[18]);
 
+    // Slot panel loads before playback is prepared, so that the slot keeps each to be looked at.
     struct Case { int cabinet, microphone; const char* position; };
 
     for (const auto& c : { Case { 18, 11, "Z01_XL06_W02" }, Case { 23, 0, "Z00_XC00_W00" }, Case { 11, 5, "Z02_XR06_W02" },
@@ -146,7 +146,8 @@ TEST (LoadIR, EntriesOfTheFallbackArchive)
         expectSlotHolds (rig, 1, expectedSlot (knownEntry (c.cabinet, c.microphone, c.position), 0));
     }
 
-    // The default slots come from it lazily, too.
+    // The default slots come from it as playback is prepared, too.
+    rig.processor->prepareToPlay (48000.0, 512);
     rig.silentBlock();
     EXPECT_TRUE (rig.engine().slot2Loaded.load());
     expectSlotHolds (rig, 2, defaultSlot (2));
@@ -348,7 +349,7 @@ TEST (LoadIR, DamagedEntriesEndTheLoad)
             ASSERT_TRUE (archive.replaceWithData (bytes.getData(), bytes.getSize()));
         });
 
-        rig.processor->prepareToPlay (48000.0, 512);
+        // Not prepared, so that the slot keeps what the panel's load put in to be looked at.
         rig.loadBothSlots();
         const auto before = slotOf (rig, 1);
 

@@ -150,6 +150,17 @@ namespace
         return failure;
     }
 
+    /** The child hosts' instance of the bundle's one plug-in, or nothing. */
+    std::unique_ptr<juce::AudioPluginInstance> createChildInstance()
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, bundle().getFullPathName());
+        juce::String error;
+
+        return types.size() == 1 ? format.createInstanceFromDescription (*types[0], 48000.0, 256, error) : nullptr;
+    }
+
     bool isMapped (const juce::String& binary)
     {
         return juce::File ("/proc/self/maps").loadFileAsString().contains (binary);
@@ -171,17 +182,7 @@ namespace
         std::optional<juce::ScopedJuceInitialiser_GUI> juceRunning;
         juceRunning.emplace();
 
-        std::unique_ptr<juce::AudioPluginInstance> instance;
-
-        {
-            juce::VST3PluginFormat format;
-            juce::OwnedArray<juce::PluginDescription> types;
-            format.findAllTypesForFile (types, bundle().getFullPathName());
-            juce::String error;
-
-            if (types.size() == 1)
-                instance = format.createInstanceFromDescription (*types[0], 48000.0, 256, error);
-        }
+        auto instance = createChildInstance();
 
         if (instance == nullptr)
             return unloadingHostFails (noInstance, "no instance of the plug-in");
@@ -416,17 +417,7 @@ namespace
             return hangingStartFails (hangNotPreloaded, "the slow-read preload or its settings are missing");
 
         juce::ScopedJuceInitialiser_GUI juceRunning;
-        std::unique_ptr<juce::AudioPluginInstance> instance;
-
-        {
-            juce::VST3PluginFormat format;
-            juce::OwnedArray<juce::PluginDescription> types;
-            format.findAllTypesForFile (types, bundle().getFullPathName());
-            juce::String error;
-
-            if (types.size() == 1)
-                instance = format.createInstanceFromDescription (*types[0], 48000.0, 256, error);
-        }
+        auto instance = createChildInstance();
 
         if (instance == nullptr)
             return hangingStartFails (hangNoInstance, "no instance of the plug-in");
