@@ -340,11 +340,12 @@ namespace
         return failure;
     }
 
-    /** Feeds one impulse and silence after it through the instance for long enough to hold the
-        whole response, and returns what came out of channel 0. */
-    std::vector<float> responseToAnImpulse (juce::AudioPluginInstance& instance)
+    /** Feeds one impulse and silence after it through the instance in blocks of 256, for long
+        enough to hold the whole response at 48 kHz or for the blocks given, and returns what came
+        out of channel 0. */
+    std::vector<float> responseToAnImpulse (juce::AudioPluginInstance& instance, int blocks = 40)
     {
-        constexpr int blockSize = 256, blocks = 40;
+        constexpr int blockSize = 256;
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         std::vector<float> response;
@@ -404,6 +405,64 @@ namespace
         while (juce::Time::getMillisecondCounter() < deadline);
 
         return std::nullopt;
+    }
+
+    /** Measures responses until one differs from the reference and the next is the same (a
+        change has been heard and its cross-fade is over), or the time is up. */
+    std::optional<std::vector<float>> settledResponseOtherThan (juce::AudioPluginInstance& instance,
+                                                                const std::vector<float>& reference)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+        std::optional<std::vector<float>> previous;
+
+        while (juce::Time::getMillisecondCounter() < deadline)
+        {
+            auto response = responseToAnImpulse (instance);
+
+            if (previous && largestDifference (*previous, reference) > 1.0e-3f && largestDifference (response, *previous) < 1.0e-7f)
+                return response;
+
+            previous = std::move (response);
+            juce::Thread::sleep (50);
+        }
+
+        return std::nullopt;
+    }
+
+    /** The magnitude of the response at the frequency (Goertzel). */
+    double magnitudeAt (const std::vector<float>& response, double frequency, double sampleRate)
+    {
+        const auto coefficient = 2.0 * std::cos (2.0 * juce::MathConstants<double>::pi * frequency / sampleRate);
+        double s1 = 0.0, s2 = 0.0;
+
+        for (const auto x : response)
+        {
+            const auto s0 = (double) x + coefficient * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+
+        return std::sqrt (juce::jmax (0.0, s1 * s1 + s2 * s2 - coefficient * s1 * s2));
+    }
+
+    /** Where the ratio of two responses' magnitudes peaks between 1 and 8 kHz: scanned in 10 Hz
+        steps, then in quarter hertz around the best step. */
+    double peakOfRatio (const std::vector<float>& numerator, const std::vector<float>& denominator, double sampleRate)
+    {
+        const auto ratio = [&] (double f) { return magnitudeAt (numerator, f, sampleRate) / juce::jmax (1.0e-12, magnitudeAt (denominator, f, sampleRate)); };
+        const auto bestOf = [&] (double from, double to, double step)
+        {
+            auto best = from;
+
+            for (auto f = from; f <= to; f += step)
+                if (ratio (f) > ratio (best))
+                    best = f;
+
+            return best;
+        };
+
+        const auto coarse = bestOf (1000.0, 8000.0, 10.0);
+        return bestOf (coarse - 10.0, coarse + 10.0, 0.25);
     }
 
     /** The hanging-start host's whole run; its result is the process's exit code. */
@@ -533,10 +592,10 @@ namespace
             EXPECT_TRUE (playing.allFinite.load());
         }
 
-        std::unique_ptr<juce::AudioPluginInstance> load (const juce::PluginDescription& description)
+        std::unique_ptr<juce::AudioPluginInstance> load (const juce::PluginDescription& description, double sampleRate = 48000.0)
         {
             juce::String error;
-            auto instance = format.createInstanceFromDescription (description, 48000.0, 256, error);
+            auto instance = format.createInstanceFromDescription (description, sampleRate, 256, error);
             EXPECT_TRUE (error.isEmpty()) << error;
             return instance;
         }
@@ -840,6 +899,89 @@ TEST_F (Vst3HostTest, SlotWhoseArchiveHangsFromTheStartLeavesTheRestPlaying)
         ASSERT_TRUE (status.has_value()) << "the hanging-start host could not be started";
         EXPECT_EQ (describeWaitStatus (*status).toStdString(), "exited with 0") << run.mode << ", read held " << run.heldMs << " ms";
     }
+}
+
+// An export at any session rate: with "listen" on, the band the tone section plays is where "freq"
+// says (3000 Hz), within 1 %, at 44.1, 48, 96 and 192 kHz. Each render's response with "listen" on
+// is divided by the same render's without it, so that the cabinets' own colour cancels out.
+TEST_F (Vst3HostTest, TheListenBandIsWhereFreqSaysAtEverySessionRate)
+{
+    installAsTheRunCommandDoes();
+    const auto types = findTypes();
+    ASSERT_EQ (types.size(), 1);
+
+    const auto offlineResponse = [&] (double rate, bool listen)
+    {
+        auto instance = load (*types[0], rate);
+        EXPECT_NE (instance, nullptr);
+
+        if (instance == nullptr)
+            return std::vector<float>();
+
+        instance->setNonRealtime (true);
+        instance->setPlayConfigDetails (2, 2, rate, 256);
+        instance->prepareToPlay (rate, 256);
+        parameter (*instance, "freq").setValueNotifyingHost (0.5f);   // 3000 Hz
+        parameter (*instance, "listen").setValueNotifyingHost (listen ? 1.0f : 0.0f);
+
+        // A quarter of a second of silence, so that any change has been heard in full.
+        const auto blocks = (int) std::ceil (0.25 * rate / 256.0);
+        responseToAnImpulse (*instance, blocks);
+        auto response = responseToAnImpulse (*instance, blocks);
+        instance->releaseResources();
+        return response;
+    };
+
+    for (const auto rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        const auto peak = peakOfRatio (offlineResponse (rate, true), offlineResponse (rate, false), rate);
+        EXPECT_NEAR (peak, 3000.0, 30.0) << "at " << rate << " Hz";
+    }
+}
+
+// A sync tool replaces a cabinet's archive by a byte-identical copy, put in place by rename, while
+// the plug-in plays; slot 1 is then switched to that cabinet. It sounds as it does in an instance
+// made after the copy, which never saw the old file.
+TEST_F (Vst3HostTest, AnArchiveReplacedByAnIdenticalCopyPlaysOn)
+{
+    installAsTheRunCommandDoes();
+    const auto types = findTypes();
+    ASSERT_EQ (types.size(), 1);
+
+    const auto archive = folders.irFolder().getChildFile (slowArchive);
+    ASSERT_TRUE (archive.existsAsFile());
+
+    const auto switchedResponse = [&] (juce::AudioPluginInstance& instance)
+    {
+        instance.setPlayConfigDetails (2, 2, 48000.0, 256);
+        instance.prepareToPlay (48000.0, 256);
+        parameter (instance, "mix").setValueNotifyingHost (0.0f);   // slot 1 alone
+        const auto slot1Alone = settledResponseOtherThan (instance, responseToAnImpulse (instance));
+        EXPECT_TRUE (slot1Alone.has_value());
+
+        auto& cabinets1 = parameter (instance, "cabinets1");
+        cabinets1.setValueNotifyingHost (cabinets1.getValueForText (slowCabinet));
+        auto response = settledResponseOtherThan (instance, slot1Alone.value_or (std::vector<float>()));
+        instance.releaseResources();
+        return response.value_or (std::vector<float>());
+    };
+
+    auto playing = load (*types[0]);
+    ASSERT_NE (playing, nullptr);
+
+    const auto copy = archive.getSiblingFile ("sync-copy.tmp");
+    ASSERT_TRUE (archive.copyFileTo (copy));
+    ASSERT_EQ (::rename (copy.getFullPathName().toRawUTF8(), archive.getFullPathName().toRawUTF8()), 0);
+
+    const auto heard = switchedResponse (*playing);
+    auto fresh = load (*types[0]);
+    ASSERT_NE (fresh, nullptr);
+    const auto expected = switchedResponse (*fresh);
+
+    ASSERT_FALSE (expected.empty());
+    ASSERT_FALSE (heard.empty()) << "the switch to the replaced archive's cabinet was never heard";
+    EXPECT_GT (largestDifference (expected, std::vector<float> (expected.size(), 0.0f)), 1.0e-3f);
+    EXPECT_LT (largestDifference (heard, expected), 1.0e-6f);
 }
 
 int main (int argc, char** argv)
