@@ -357,7 +357,7 @@ bool DSPmain::hasWorkOwed()
 }
 
 //==============================================================================
-bool DSPmain::syncSlotWithParameters (int slot, int waitMs, std::optional<bool> waitsToTheLimit)
+bool DSPmain::syncSlotWithParameters (int slot, int waitMs, std::optional<bool> graceServed)
 {
     jassert (! AudioBlockScope::isActive());
     const auto seen = slotChoiceEvents[slot - 1].load();
@@ -393,7 +393,7 @@ bool DSPmain::syncSlotWithParameters (int slot, int waitMs, std::optional<bool> 
             if (outcome.status == EntryReads::Status::notStarted)
                 tryAgainLater (slot);
 
-            return silenceWhileFirstEntryIsRead (slot, wanted, waitsToTheLimit.value_or (waitMs >= loadTimeLimitMs.load()));
+            return silenceWhileFirstEntryIsRead (slot, wanted, graceServed.value_or (waitMs >= firstReadGraceMs()));
         }
 
         result = outcome.result;
@@ -415,7 +415,12 @@ bool DSPmain::syncSlotWithParameters (int slot, int waitMs, std::optional<bool> 
     return true;
 }
 
-bool DSPmain::silenceWhileFirstEntryIsRead (int slot, const SlotEntry& wanted, bool waitedToTheLimit)
+int DSPmain::firstReadGraceMs() const noexcept
+{
+    return juce::jmin (readGraceMs, loadTimeLimitMs.load());
+}
+
+bool DSPmain::silenceWhileFirstEntryIsRead (int slot, const SlotEntry& wanted, bool graceServed)
 {
     using State = SlotContent::State;
     const juce::ScopedLock sl (engineLock);
@@ -433,7 +438,7 @@ bool DSPmain::silenceWhileFirstEntryIsRead (int slot, const SlotEntry& wanted, b
 
     const auto waited = (int) (juce::int32) (now - since);
 
-    if (! waitedToTheLimit && waited < readGraceMs)
+    if (! graceServed && waited < readGraceMs)
     {
         worker.wakeAfter (readGraceMs - waited);
         return false;
@@ -453,10 +458,11 @@ void DSPmain::syncBothSlots (int waitMs)
     for (int slot = 1; slot <= 2; ++slot)
         syncSlotWithParameters (slot, 0);
 
+    // The wait counts from before the reads started: once it is over, the grace is.
     for (int slot = 1; slot <= 2; ++slot)
     {
         const auto left = juce::jmax (0, (int) (juce::int32) (until - juce::Time::getMillisecondCounter()));
-        syncSlotWithParameters (slot, left, waitMs >= loadTimeLimitMs.load());
+        syncSlotWithParameters (slot, left, waitMs >= firstReadGraceMs());
     }
 }
 

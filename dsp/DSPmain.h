@@ -322,19 +322,23 @@ private:
     void doOwedWork();
 
     /** Loads the slot's wanted entry when it differs from what the slot holds, waiting for its read
-        at most waitMs; no render. waitsToTheLimit says whether the caller waits for reads up to
-        their time limit (by default: when waitMs reaches it). True when the slot's content
-        changed. Any thread but the audio thread; takes engineLock. */
-    bool syncSlotWithParameters (int slot, int waitMs, std::optional<bool> waitsToTheLimit = {});
+        at most waitMs; no render. graceServed says whether the caller has waited for the read as
+        long as a first read's grace or its time limit, whichever is shorter (by default: when
+        waitMs reaches that). True when the slot's content changed. Any thread but the audio
+        thread; takes engineLock. */
+    bool syncSlotWithParameters (int slot, int waitMs, std::optional<bool> graceServed = {});
 
     /** Both slots in line with their parameters, their reads started together and waited for up
         to waitMs from now in all. Any thread but the audio thread. */
     void syncBothSlots (int waitMs);
 
     /** A slot that holds nothing yet and whose entry is not read yet: silent once the read has had
-        its grace, or at once when the caller waited for it to its time limit. True when the slot's
-        content changed. Takes engineLock. */
-    bool silenceWhileFirstEntryIsRead (int slot, const SlotEntry& wanted, bool waitedToTheLimit);
+        its grace, or at once when the caller waited for it that long. True when the slot's content
+        changed. Takes engineLock. */
+    bool silenceWhileFirstEntryIsRead (int slot, const SlotEntry& wanted, bool graceServed);
+
+    /** How long a caller waits for a first read before its slot may be silent without it. */
+    int firstReadGraceMs() const noexcept;
 
     /** The located entry read and decoded through the shared reads, with the current reading and
         time limit, waiting at most waitMs. Any thread but the audio thread. */
