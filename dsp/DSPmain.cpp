@@ -40,14 +40,16 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
                   juce::Array<juce::Array<int>>* entryOffsets,
                   juce::File* folder,
                   juce::Array<bool>* usesDefaultArchive,
-                  const juce::Array<SafeFile::Identity>* identities)
+                  const juce::Array<SafeFile::Identity>* identities,
+                  const juce::Array<CataloguedCabinet>* catalogued)
     : pendingIRLock (handOver.pendingIRLock),
       valueTreeState (tree),
       positionTokens (tokens),
       microphoneEntryOffsets (entryOffsets),
       irFolder (folder),
       cabinetUsesDefaultArchive (usesDefaultArchive),
-      archiveIdentities (identities)
+      archiveIdentities (identities),
+      cataloguedCabinets (catalogued)
 {
     ciphManager = std::make_unique<CiphManager>();
 
@@ -75,7 +77,7 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
 
     exportGain.setGainLinear (0.0f);
     exportGain.setRampDurationSeconds (0.0);
-    exportGain.prepare ({ settings.sampleRate, 512, 1 });
+    exportGain.prepare ({ 44100.0, 512, 1 });
 
     for (const auto* id : engineParameterIds())
         valueTreeState.addParameterListener (id, this);
@@ -109,7 +111,8 @@ bool DSPmain::readSwitch (int index) const noexcept { return readValue (index) !
 
 IrEntryReader DSPmain::entryReader() const
 {
-    return { positionTokens, microphoneEntryOffsets, irFolder, cabinetUsesDefaultArchive, ciphManager.get(), archiveIdentities };
+    return { positionTokens, microphoneEntryOffsets, irFolder, cabinetUsesDefaultArchive, ciphManager.get(), archiveIdentities,
+             cataloguedCabinets };
 }
 
 //==============================================================================
@@ -171,7 +174,6 @@ void DSPmain::applyEffectModeRule()
 
 void DSPmain::applyPreparation (const juce::dsp::ProcessSpec& spec)
 {
-    settings.sampleRate = spec.sampleRate;
     mapAllParameters();
 
     // The filters start again from rest, as a fresh engine's do.

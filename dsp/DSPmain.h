@@ -70,8 +70,8 @@ class CiphManager;
       renderIR, the copies) and prepare take it and may wait for it; whoever holds it renders at
       most once before letting go.
     - A parameter change on any thread marks its bit owed; whoever holds the engine next maps every
-      owed parameter from its current value. A render whose inputs (mapped values, slot contents,
-      playback rate) equal those of the last one is skipped.
+      owed parameter from its current value. A render whose inputs (mapped values, slot contents)
+      equal those of the last one is skipped; a preparation always renders.
     - The export's copy (copyExportImpulseResponse) loads both slots from their parameters and
       renders on the calling thread when that is owed, so an export never depends on playback; it
       copies nothing unless both slots hold the entries their parameters name.
@@ -98,7 +98,8 @@ public:
              juce::Array<juce::Array<int>>* microphoneEntryOffsets,
              juce::File* irFolder,
              juce::Array<bool>* cabinetUsesDefaultArchive,
-             const juce::Array<SafeFile::Identity>* archiveIdentities = nullptr);
+             const juce::Array<SafeFile::Identity>* archiveIdentities = nullptr,
+             const juce::Array<CataloguedCabinet>* cataloguedCabinets = nullptr);
 
     /** Thread that destroys the processor. Stops the worker; a load in progress is not waited for
         (it finishes alone), so this returns in bounded time whatever the archives do. */
@@ -370,6 +371,7 @@ private:
     juce::File* irFolder;
     juce::Array<bool>* cabinetUsesDefaultArchive;
     const juce::Array<SafeFile::Identity>* archiveIdentities;
+    const juce::Array<CataloguedCabinet>* cataloguedCabinets;
 
     std::unique_ptr<CiphManager> ciphManager;
     std::unique_ptr<SlotLoader> slotLoader;

@@ -16,7 +16,7 @@ bool RenderSettings::operator== (const RenderSettings& o) const noexcept
 {
     const auto same = [] (const auto& a, const auto& b) { return std::equal (std::begin (a), std::end (a), std::begin (b)); };
 
-    return sampleRate == o.sampleRate && same (offsetSamples, o.offsetSamples) && same (volumeGain, o.volumeGain)
+    return same (offsetSamples, o.offsetSamples) && same (volumeGain, o.volumeGain)
         && same (panPosition, o.panPosition) && same (lowCut, o.lowCut) && same (highCut, o.highCut)
         && same (polarity, o.polarity) && same (slotGain, o.slotGain) && same (mixWeight, o.mixWeight)
         && same (easyMode, o.easyMode) && same (easySliderPosition, o.easySliderPosition) && bassGain == o.bassGain

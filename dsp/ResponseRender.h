@@ -11,9 +11,6 @@
 */
 struct RenderSettings
 {
-    /** The playback rate, as prepared. No filter is designed at it: the response is rendered at
-        its own rate (ResponseRender::irSampleRate), which the convolution resamples afterwards. */
-    double sampleRate = 44100.0;
     int offsetSamples[2] {};
     float volumeGain[2] {};
     float panPosition[2] { -1.0f, 1.0f };

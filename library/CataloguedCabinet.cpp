@@ -30,28 +30,6 @@ namespace
     };
 }
 
-CataloguedCabinet CataloguedCabinet::fromTables (int cabinetIndex, bool usesDefault,
-                                                 const juce::Array<int>& entryOffsets,
-                                                 const juce::Array<juce::StringArray>& tokens)
-{
-    using namespace CabinetTables;
-
-    Digest hash;
-    const juce::StringArray none;
-
-    for (int m = 0; m < numMicrophones; ++m)
-    {
-        hash.addOffset (entryOffsets[m]);
-
-        const auto& tokensOfMicrophone = juce::isPositiveAndBelow (m, tokens.size()) ? tokens.getReference (m) : none;
-
-        for (int t = 0; t < numPositions; ++t)
-            hash.addToken (tokensOfMicrophone[t]);
-    }
-
-    return { cabinetIndex, usesDefault, hash.value };
-}
-
 CataloguedCabinet CataloguedCabinet::of (const ScannedCabinet& walked)
 {
     using namespace CabinetTables;

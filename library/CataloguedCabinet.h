@@ -22,13 +22,9 @@ struct CataloguedCabinet
     bool usesDefaultArchive = false;
     juce::uint64 digest = 0;
 
-    /** From the catalogue's tables of the cabinet, as the scan's commit fills them: each
-        microphone's entry offset and its tokens (none where the tables hold fewer). */
-    static CataloguedCabinet fromTables (int cabinetIndex, bool usesDefault,
-                                         const juce::Array<int>& entryOffsets,
-                                         const juce::Array<juce::StringArray>& tokens);
-
-    /** What committing a walk's result puts in the catalogue's tables. */
+    /** What a walk found: each microphone's entry offset and tokens as committing it puts them in
+        the catalogue's tables (0 and no tokens for a microphone the cabinet lacks). The scan keeps
+        this for each cabinet; a load compares a new walk's with it. */
     static CataloguedCabinet of (const ScannedCabinet& walked);
 
     bool operator== (const CataloguedCabinet& other) const noexcept

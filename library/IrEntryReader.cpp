@@ -124,14 +124,14 @@ std::optional<IrEntryReader::Location> IrEntryReader::locate (int cabinetIndex, 
     Location location { archiveFor (cabinetIndex), entryIndex, {}, {} };
 
     // The load carries what the catalogue holds for the cabinet by value, since it may go on after
-    // the catalogue has gone. findEntryIndex has checked the cabinet against both tables.
+    // the catalogue has gone.
     if (archiveIdentities != nullptr)
     {
         location.scannedArchive = juce::isPositiveAndBelow (cabinetIndex, archiveIdentities->size())
                                     ? archiveIdentities->getReference (cabinetIndex) : SafeFile::Identity {};
-        location.catalogued = CataloguedCabinet::fromTables (cabinetIndex, (*cabinetUsesDefaultArchive)[cabinetIndex],
-                                                             microphoneEntryOffsets->getReference (cabinetIndex),
-                                                             positionTokens->getReference (cabinetIndex));
+
+        if (cataloguedCabinets != nullptr && juce::isPositiveAndBelow (cabinetIndex, cataloguedCabinets->size()))
+            location.catalogued = cataloguedCabinets->getReference (cabinetIndex);
     }
 
     return location;

@@ -33,6 +33,10 @@ struct IrEntryReader
     */
     const juce::Array<SafeFile::Identity>* archiveIdentities = nullptr;
 
+    /** What the scan found in each cabinet's archive, given with the identities: a file found in
+        place of the one the scan walked is read only when it holds the same. */
+    const juce::Array<CataloguedCabinet>* cataloguedCabinets = nullptr;
+
     enum class Result
     {
         unavailable,    // no token for the position, or the archive or entry cannot be read, or the

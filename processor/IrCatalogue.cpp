@@ -22,6 +22,7 @@ namespace
         p.cabinetArchiveNames.set (c, cabinet.archiveName);
         p.cabinetUsesDefaultArchive.set (c, cabinet.usesDefaultArchive);
         p.cabinetArchiveIdentities.set (c, cabinet.archiveIdentity);
+        p.cataloguedCabinets.set (c, CataloguedCabinet::of (cabinet));
 
         for (int m = 0; m < numMicrophones; ++m)
         {
@@ -48,6 +49,7 @@ void PluginAudioProcessor::resetCatalogue()
     microphoneEntryOffsets.clearQuick();
     positionTokens.clearQuick();
     cabinetArchiveIdentities.clearQuick();
+    cataloguedCabinets.clearQuick();
 
     juce::Array<bool> noMicrophones;
     juce::Array<int> noOffsets;
@@ -73,6 +75,7 @@ void PluginAudioProcessor::resetCatalogue()
         microphoneEntryOffsets.add (noOffsets);
         positionTokens.add (noTokens);
         cabinetArchiveIdentities.add ({});
+        cataloguedCabinets.add ({});
     }
 }
 

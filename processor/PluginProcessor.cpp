@@ -42,7 +42,8 @@ PluginAudioProcessor::PluginAudioProcessor()
     scanCabinetArchives();
 
     dspEngine = std::make_unique<DSPmain> (valueTreeState, &positionTokens, &microphoneEntryOffsets,
-                                           &irFolder, &cabinetUsesDefaultArchive, &cabinetArchiveIdentities);
+                                           &irFolder, &cabinetUsesDefaultArchive, &cabinetArchiveIdentities,
+                                           &cataloguedCabinets);
 
     valueTreeState.addParameterListener (ParameterIds::volume, this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/CataloguedCabinet.h"
 #include "library/SafeFile.h"
 #include "processor/MenuAudioProcessor.h"
 
@@ -116,6 +117,10 @@ public:
     /** The identity of the archive file each cabinet's record was read from (unknown where the
         cabinet is unavailable), so that a load reads only the file the scan walked. */
     juce::Array<SafeFile::Identity> cabinetArchiveIdentities;
+
+    /** What the scan found in each cabinet's archive, as a load carries it, so that a load that
+        finds another file in its place can tell whether that file holds the same. */
+    juce::Array<CataloguedCabinet> cataloguedCabinets;
 
     /** A slot's level (slot 1 or 2) in decibels, floor -100: the input peak through the slot's
         impulse-response peak, level and balance weight; -100 without input (a peak below 0.001)

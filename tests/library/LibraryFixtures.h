@@ -145,7 +145,8 @@ namespace LibraryFixtures
         explicit ProcessorEntryReader (Identities identities = withoutIdentities)
             : reader { &processor.positionTokens, &processor.microphoneEntryOffsets, &processor.irFolder,
                        &processor.cabinetUsesDefaultArchive, &tokens,
-                       identities == withIdentities ? &processor.cabinetArchiveIdentities : nullptr }
+                       identities == withIdentities ? &processor.cabinetArchiveIdentities : nullptr,
+                       identities == withIdentities ? &processor.cataloguedCabinets : nullptr }
         {
         }
 
