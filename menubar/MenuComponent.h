@@ -82,6 +82,10 @@ private:
     void chooseFileToSave();
     void confirmDelete();
     void saveUnderName (const juce::String& name, const juce::File& confirmedFile);
+
+    /** A preset's name from its file name: only a trailing ".preset" goes, so that a name with
+        dots of its own ("Crunch 1.5") stays whole. */
+    static juce::String withoutPresetExtension (const juce::String& fileName);
     void switchCompareMemory (bool toB);
     void copyToOtherMemory();
 

@@ -1,13 +1,13 @@
 #include "menubar/DialogLayer.h"
 #include "menubar/MenuComponent.h"
+#include "presets/PresetIndexIds.h"
 #include "presets/PresetManager.h"
 
 namespace kestrine
 {
 namespace
 {
-    const juce::String presetExtension { ".preset" };
-    const juce::String presetPattern { "*" + presetExtension };
+    const juce::String presetPattern { "*.preset" };
 }
 
 void MenuComponent::makeUserPresetFolder() const
@@ -76,17 +76,18 @@ void MenuComponent::onLoadPresetChosen (const juce::File& file)
         presetManager->loadPresetFile (file);
 }
 
+juce::String MenuComponent::withoutPresetExtension (const juce::String& fileName)
+{
+    const auto extension = "." + PresetIndexIds::extension;
+    return fileName.endsWithIgnoreCase (extension) ? fileName.dropLastCharacters (extension.length()) : fileName;
+}
+
 void MenuComponent::onSavePresetChosen (const juce::File& file)
 {
     if (file == juce::File())
         return;
 
-    // Only the preset extension is taken off: a name with dots of its own ("Crunch 1.5", typed
-    // without the extension) stays whole.
-    const auto fileName = file.getFileName();
-    saveUnderName (file.hasFileExtension (presetExtension) ? fileName.dropLastCharacters (presetExtension.length())
-                                                           : fileName,
-                   file);
+    saveUnderName (withoutPresetExtension (file.getFileName()), file);
 }
 
 void MenuComponent::saveUnderName (const juce::String& name, const juce::File& confirmedFile)

@@ -9,12 +9,6 @@ namespace
     const juce::Identifier presetType { "preset" };
     const juce::Identifier folderType { "presets" };
     const juce::Identifier nameProperty { "name" };
-
-    juce::String dropPresetExtension (const juce::String& name)
-    {
-        const juce::String extension { ".preset" };
-        return name.endsWithIgnoreCase (extension) ? name.dropLastCharacters (extension.length()) : name;
-    }
 }
 
 void MenuComponent::refreshPresetDisplay (bool updateLabel)
@@ -72,7 +66,7 @@ void MenuComponent::addPresetTreeToMenu (juce::PopupMenu& menu, const juce::Valu
 
         // A scanned preset's name is its file's, a saved one's the name as typed; only the
         // extension at the end goes, so that a name with dots of its own is shown whole.
-        const auto name = dropPresetExtension (child.getProperty (nameProperty).toString());
+        const auto name = withoutPresetExtension (child.getProperty (nameProperty).toString());
         const auto text = formatPresetNumber (counter, factoryRoot) + name;
 
         auto action = [safeThis = juce::Component::SafePointer<MenuComponent> (this), node = child]
