@@ -17,9 +17,16 @@ namespace
     constexpr int firstLoadAgainDelayMs = 250, longestLoadAgainDelayMs = 30000;
 
     // How long a slot that holds nothing yet waits for its entry's read, playing in real time,
-    // before the rest of the response is rendered without it; the preparation waits as long for
-    // both slots' first reads.
-    constexpr int readGraceMs = 250;
+    // before the rest of the response is rendered without it; the preparation and a slot panel's
+    // load wait as long for their reads.
+    constexpr int readGraceMs = EntryReads::graceMs;
+
+    using Patience = EntryReads::Patience;
+
+    bool sameEntry (const IrEntryReader::Location& a, const IrEntryReader::Location& b)
+    {
+        return a.archive == b.archive && a.entryIndex == b.entryIndex;
+    }
 }
 
 //==============================================================================
@@ -216,10 +223,15 @@ void DSPmain::prepare (const juce::dsp::ProcessSpec& spec, juce::uint32 outputCh
     jassert (! AudioBlockScope::isActive());
 
     // The first block plays the entries the parameters name: they are read now, in real time for
-    // a short while at most (a slot whose read takes longer is silent until it comes in), offline
-    // up to the loads' time limit, as an offline block would wait.
+    // a short while at most (a slot whose read takes longer is silent until it comes in, and one
+    // whose archive already looks hung is not waited for again), offline up to the loads' time
+    // limit, as an offline block would wait.
     slotsFollowParameters.store (true);
-    syncBothSlots (offline ? loadTimeLimitMs.load() : readGraceMs);
+
+    if (offline)
+        syncBothSlots (loadTimeLimitMs.load(), Patience::timeLimit);
+    else
+        syncBothSlots (readGraceMs, Patience::grace);
 
     engineLock.enter();
     numOutputChannels = outputChannels;
@@ -320,7 +332,7 @@ void DSPmain::doOwedWork()
 
     for (int slot = 1; slot <= 2; ++slot)
         if ((owed & slotChoiceBit (slot)) != 0 && slotsFollowParameters.load())
-            syncSlotWithParameters (slot, waitMs);
+            syncSlotWithParameters (slot, waitMs, Patience::timeLimit);
 
     if (reads.holdsFinished())
         forgetUnwantedReads();
@@ -359,11 +371,13 @@ bool DSPmain::hasWorkOwed()
 }
 
 //==============================================================================
-bool DSPmain::syncSlotWithParameters (int slot, int waitMs, std::optional<bool> graceServed)
+bool DSPmain::syncSlotWithParameters (int slot, int waitMs, Patience patience, std::optional<bool> graceServed)
 {
     jassert (! AudioBlockScope::isActive());
     const auto seen = slotChoiceEvents[slot - 1].load();
     const auto wanted = slotLoader->wantedEntry (slot);
+    const auto location = entryReader().locate (wanted.cabinet, wanted.microphone, wanted.position);
+    const auto servedGrace = graceServed.value_or (waitMs >= firstReadGraceMs());
 
     {
         const juce::ScopedLock sl (engineLock);
@@ -373,16 +387,28 @@ bool DSPmain::syncSlotWithParameters (int slot, int waitMs, std::optional<bool> 
             stopTryingAgain (slot);
             return false;
         }
+
+        // Playing in real time, a slot has one read of its own under way at a time while that
+        // read is within its grace: a choice that changes faster than the archive answers (host
+        // automation) reads the newest entry once that read ends, instead of piling up reads that
+        // take the threads and the archive from the other slot. The read's end asks for the pass.
+        const auto& underWay = slotReadUnderWay[slot - 1];
+
+        if (waitMs == 0 && location.has_value() && underWay.has_value() && ! sameEntry (*underWay, *location)
+            && reads.isYoung (*underWay))
+        {
+            slotsAwaitingReads.fetch_or (slotChoiceBit (slot));
+            return silenceWhileFirstEntryIsRead (slot, wanted, servedGrace);
+        }
     }
 
     // Reading and decoding the entry happens outside the lock.
     juce::AudioBuffer<float> decoded;
-    const auto location = entryReader().locate (wanted.cabinet, wanted.microphone, wanted.position);
     std::optional<IrEntryReader::Result> result;
 
     if (location.has_value())
     {
-        const auto outcome = readEntry (*location, waitMs, decoded);
+        const auto outcome = readEntry (*location, waitMs, patience, decoded);
 
         // A read that goes on asks for another pass when it ends, and so does the end of any read
         // when this one could not start yet; every pass until then looks at the slot again, and
@@ -394,8 +420,10 @@ bool DSPmain::syncSlotWithParameters (int slot, int waitMs, std::optional<bool> 
 
             if (outcome.status == EntryReads::Status::notStarted)
                 tryAgainLater (slot);
+            else
+                noteReadUnderWay (slot, *location);
 
-            return silenceWhileFirstEntryIsRead (slot, wanted, graceServed.value_or (waitMs >= firstReadGraceMs()));
+            return silenceWhileFirstEntryIsRead (slot, wanted, servedGrace);
         }
 
         result = outcome.result;
@@ -452,25 +480,31 @@ bool DSPmain::silenceWhileFirstEntryIsRead (int slot, const SlotEntry& wanted, b
     return true;
 }
 
-void DSPmain::syncBothSlots (int waitMs)
+void DSPmain::noteReadUnderWay (int slot, const IrEntryReader::Location& location)
+{
+    const juce::ScopedLock sl (engineLock);
+    slotReadUnderWay[slot - 1] = location;
+}
+
+void DSPmain::syncBothSlots (int waitMs, Patience patience)
 {
     // Both reads start before either is waited for, so that the two waits overlap.
     const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, waitMs);
 
     for (int slot = 1; slot <= 2; ++slot)
-        syncSlotWithParameters (slot, 0);
+        syncSlotWithParameters (slot, 0, patience);
 
     // The wait counts from before the reads started: once it is over, the grace is.
     for (int slot = 1; slot <= 2; ++slot)
     {
         const auto left = juce::jmax (0, (int) (juce::int32) (until - juce::Time::getMillisecondCounter()));
-        syncSlotWithParameters (slot, left, waitMs >= firstReadGraceMs());
+        syncSlotWithParameters (slot, left, patience, waitMs >= firstReadGraceMs());
     }
 }
 
 void DSPmain::loadSlot (int slot)
 {
-    syncSlotWithParameters (slot, loadTimeLimitMs.load());
+    syncSlotWithParameters (slot, loadTimeLimitMs.load(), Patience::timeLimit);
 
     engineLock.enter();
     mapOwedParameters();
@@ -512,8 +546,11 @@ void DSPmain::loadIR (int cabinetIndex, int microphoneIndex, const juce::String&
 
     engineLock.exit();
 
+    // A person waits for the click's answer no longer than a first read's grace: a read that
+    // takes longer (a share that stops answering) goes on alone, and the worker puts its entry in
+    // when it ends, as it does for a host's change.
     juce::AudioBuffer<float> decoded;
-    const auto outcome = readEntry (*location, loadTimeLimitMs.load(), decoded);
+    const auto outcome = readEntry (*location, firstReadGraceMs(), Patience::grace, decoded);
 
     engineLock.enter();
     mapOwedParameters();
@@ -541,7 +578,8 @@ void DSPmain::renderIR()
 }
 
 //==============================================================================
-EntryReads::Outcome DSPmain::readEntry (const IrEntryReader::Location& location, int waitMs, juce::AudioBuffer<float>& decoded)
+EntryReads::Outcome DSPmain::readEntry (const IrEntryReader::Location& location, int waitMs, Patience patience,
+                                        juce::AudioBuffer<float>& decoded)
 {
     EntryReading reading;
 
@@ -550,7 +588,7 @@ EntryReads::Outcome DSPmain::readEntry (const IrEntryReader::Location& location,
         reading = entryReading;
     }
 
-    return reads.read (location, reading, loadTimeLimitMs.load(), waitMs, decoded);
+    return reads.read (location, reading, loadTimeLimitMs.load(), waitMs, patience, decoded);
 }
 
 void DSPmain::tryAgainLater (int slot)
@@ -709,7 +747,7 @@ DSPmain::ExportCopy DSPmain::copyExportImpulseResponse (juce::AudioBuffer<float>
 
     // The entries the parameters name, even before any block asked for them or while the worker
     // has not got to a change yet; a slot that already holds its entry costs a look under the lock.
-    syncBothSlots (loadTimeLimitMs.load());
+    syncBothSlots (loadTimeLimitMs.load(), Patience::timeLimit);
 
     engineLock.enter();
 

@@ -54,12 +54,15 @@ class CiphManager;
       wakes.
     - A load reads and decodes its entry outside every lock, as a bounded job of the worker, through
       the reads every caller shares (EntryReads): the worker playing in real time never waits for a
-      read, and goes on mapping and rendering the other changes and the other slot; a caller that
-      must have the entry (a slot panel, the export's copy, a pass that is waited for) waits only
-      up to the read's time limit, and not at all for an archive with a read past it. An archive
-      has one read at a time in the whole process, and at most EntryReads::maxRunning run at once
-      there, never past the engine's destruction for anyone waiting; a read that is not waited for
-      runs on alone, with the plug-in's code kept loaded.
+      read, and goes on mapping and rendering the other changes and the other slot, each slot with
+      one read of its own under way while that read is within its grace; the preparation in real
+      time and a slot panel wait up to a short grace, and not for a read that looks hung already;
+      a caller that must have the entry (the export's copy, a pass that is waited for) waits up to
+      the read's time limit, and not at all for an archive with a read past it. Reads of one
+      archive run side by side until one of them looks hung, which then holds the others back,
+      and at most EntryReads::maxRunning run at once in the whole process, never past the engine's
+      destruction for anyone waiting; a read that is not waited for runs on alone, with the
+      plug-in's code kept loaded.
     - A slot that holds nothing yet (an instance's start, a project opened) while its first entry
       is read is silent for the render once the read has had a short grace in real time, or its
       time limit offline, so that the other slot, the tone and the effects play meanwhile; it
@@ -146,9 +149,10 @@ public:
         ("1") or slot 2 (any other text), then a render. One the slot holds already costs nothing
         but an offset that moved; one that is read is put in only when no change of the slot's
         choice and no other load came while it was read (the later one decides); a read that
-        passes its time limit is left to the worker. Afterwards the worker checks the slot against
-        its parameters again. Does nothing for an entry the library does not hold. Message thread:
-        waits for a render in progress, and for a read up to its time limit. */
+        takes longer than a first read's grace is left to the worker, which puts the entry in when
+        the read ends if the slot's parameters name it. Afterwards the worker checks the slot
+        against its parameters again. Does nothing for an entry the library does not hold. Message
+        thread: waits for a render in progress, and for a read up to a first read's grace. */
     void loadIR (int cabinetIndex, int microphoneIndex, const juce::String& positionId, const juce::String& slotText);
 
     /** Renders the combined impulse response from the slots and the current values and publishes
@@ -327,11 +331,14 @@ private:
         long as a first read's grace or its time limit, whichever is shorter (by default: when
         waitMs reaches that). True when the slot's content changed. Any thread but the audio
         thread; takes engineLock. */
-    bool syncSlotWithParameters (int slot, int waitMs, std::optional<bool> graceServed = {});
+    bool syncSlotWithParameters (int slot, int waitMs, EntryReads::Patience, std::optional<bool> graceServed = {});
 
     /** Both slots in line with their parameters, their reads started together and waited for up
         to waitMs from now in all. Any thread but the audio thread. */
-    void syncBothSlots (int waitMs);
+    void syncBothSlots (int waitMs, EntryReads::Patience);
+
+    /** The slot's read went on past its caller's wait. Takes engineLock. */
+    void noteReadUnderWay (int slot, const IrEntryReader::Location&);
 
     /** A slot that holds nothing yet and whose entry is not read yet: silent once the read has had
         its grace, or at once when the caller waited for it that long. True when the slot's content
@@ -342,8 +349,10 @@ private:
     int firstReadGraceMs() const noexcept;
 
     /** The located entry read and decoded through the shared reads, with the current reading and
-        time limit, waiting at most waitMs. Any thread but the audio thread. */
-    EntryReads::Outcome readEntry (const IrEntryReader::Location& location, int waitMs, juce::AudioBuffer<float>& decoded);
+        time limit, waiting at most waitMs and as the patience allows. Any thread but the audio
+        thread. */
+    EntryReads::Outcome readEntry (const IrEntryReader::Location& location, int waitMs, EntryReads::Patience,
+                                   juce::AudioBuffer<float>& decoded);
 
     /** Drops the finished reads that neither slot's parameters name. The worker. */
     void forgetUnwantedReads();
@@ -399,6 +408,9 @@ private:
 
     // Per slot, when a sync first found the slot empty and its entry not read yet; 0 for never.
     juce::uint32 firstReadWaitedSince[2] {};
+
+    // Per slot, the entry of its last read that went on past its caller's wait.
+    std::optional<IrEntryReader::Location> slotReadUnderWay[2];
 
     //==============================================================================
     std::array<std::atomic<float>*, numEngineParameters> parameterValues {};

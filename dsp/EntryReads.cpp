@@ -6,7 +6,9 @@
 struct EntryReads::Read
 {
     IrEntryReader::Location location;
-    juce::uint32 deadline = 0;   // the millisecond counter at which it passes its time limit
+
+    // Millisecond counters: when it starts to look hung, and when it passes its time limit.
+    juce::uint32 hungAt = 0, deadline = 0;
 
     // What the job writes; shared with it, since it may outlive the engine.
     struct Written
@@ -26,8 +28,15 @@ struct EntryReads::Read
 
     bool hasEnded() const noexcept { return written->done.load(); }
 
-    /** Milliseconds left to the deadline; 0 once it has passed. */
-    int timeLeft (juce::uint32 now) const noexcept { return juce::jmax (0, (int) (juce::int32) (deadline - now)); }
+    static int until (juce::uint32 end, juce::uint32 now) noexcept { return juce::jmax (0, (int) (juce::int32) (end - now)); }
+
+    /** Milliseconds a caller of the patience may still wait for it; 0 once that has passed. */
+    int timeLeft (juce::uint32 now, Patience patience) const noexcept
+    {
+        return until (patience == Patience::grace ? hungAt : deadline, now);
+    }
+
+    bool looksHung (juce::uint32 now) const noexcept { return ! hasEnded() && until (hungAt, now) == 0; }
 };
 
 /** How the end of any read reaches an engine's worker; cut when the engine's reads go. */
@@ -47,12 +56,12 @@ struct EntryReads::Registry
         return *registry;
     }
 
-    /** The running read of the archive, or nothing. Called with lock held. */
-    std::shared_ptr<Read> runningOn (const juce::File& archive) const
+    /** A running read of the archive that looks hung, or nothing. Called with lock held. */
+    std::shared_ptr<Read> hungOn (const juce::File& archive, juce::uint32 now) const
     {
         const auto found = std::find_if (running.begin(), running.end(), [&] (const auto& read)
         {
-            return read->location.archive == archive && ! read->hasEnded();
+            return read->location.archive == archive && read->looksHung (now);
         });
 
         return found != running.end() ? *found : nullptr;
@@ -116,16 +125,22 @@ EntryReads::~EntryReads()
 }
 
 EntryReads::Outcome EntryReads::read (const IrEntryReader::Location& location, const Reading& reading, int timeLimitMs,
-                                      int waitMs, juce::AudioBuffer<float>& decoded)
+                                      int waitMs, Patience patience, juce::AudioBuffer<float>& decoded)
 {
     const auto waitEnd = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, waitMs);
-    const auto timeLeftToWait = [waitEnd] (juce::uint32 now) { return juce::jmax (0, (int) (juce::int32) (waitEnd - now)); };
     auto& registry = Registry::get();
     std::shared_ptr<Read> read;
 
+    // How long the caller may still wait for a read.
+    const auto mayWaitFor = [&] (const Read& other)
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        return juce::jmin (Read::until (waitEnd, now), other.timeLeft (now, patience));
+    };
+
     while (read == nullptr)
     {
-        std::shared_ptr<Read> archiveBusy;
+        std::shared_ptr<Read> hung;
 
         {
             const juce::ScopedLock sl (lock);
@@ -134,10 +149,11 @@ EntryReads::Outcome EntryReads::read (const IrEntryReader::Location& location, c
             if (read != nullptr)
                 break;
 
+            const auto now = juce::Time::getMillisecondCounter();
             const std::lock_guard<std::mutex> rl (registry.lock);
-            archiveBusy = registry.runningOn (location.archive);
+            hung = registry.hungOn (location.archive, now);
 
-            if (archiveBusy == nullptr)
+            if (hung == nullptr)
             {
                 if (registry.numRunning() >= maxRunning)
                     return {};
@@ -145,9 +161,11 @@ EntryReads::Outcome EntryReads::read (const IrEntryReader::Location& location, c
                 // The job owns its reading, the location and what it decodes, so that a job left
                 // behind by its deadline or by the engine's destruction touches nothing of the
                 // engine or the catalogue.
+                const auto limit = juce::jmax (0, timeLimitMs);
                 auto fresh = std::make_shared<Read>();
                 fresh->location = location;
-                fresh->deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeLimitMs);
+                fresh->hungAt = now + (juce::uint32) juce::jmin (graceMs, limit);
+                fresh->deadline = now + (juce::uint32) limit;
                 fresh->job = worker.launchBounded ([written = fresh->written, reading, location, samples = maxSamples]
                                                    {
                                                        written->result = reading (location, written->audio, samples);
@@ -165,20 +183,17 @@ EntryReads::Outcome EntryReads::read (const IrEntryReader::Location& location, c
             }
         }
 
-        // Another read of the archive runs: it is waited for as far as this caller may wait, but
-        // not past its deadline, and then this one starts. Otherwise the end of that read asks
-        // for the pass that tries again.
-        const auto now = juce::Time::getMillisecondCounter();
-        const auto mayWait = juce::jmin (timeLeftToWait (now), archiveBusy->timeLeft (now));
+        // A read of the archive looks hung: it is waited for as far as this caller may wait, and
+        // then this one starts. Otherwise the end of that read asks for the pass that tries again.
+        const auto mayWait = mayWaitFor (*hung);
 
-        if (mayWait <= 0 || ! worker.awaitBounded (archiveBusy->job, mayWait) || ! archiveBusy->hasEnded())
+        if (mayWait <= 0 || ! worker.awaitBounded (hung->job, mayWait) || ! hung->hasEnded())
             return {};
     }
 
     if (! read->hasEnded())
     {
-        const auto now = juce::Time::getMillisecondCounter();
-        const auto mayWait = juce::jmin (timeLeftToWait (now), read->timeLeft (now));
+        const auto mayWait = mayWaitFor (*read);
 
         if (mayWait > 0)
             worker.awaitBounded (read->job, mayWait);
@@ -190,6 +205,13 @@ EntryReads::Outcome EntryReads::read (const IrEntryReader::Location& location, c
     // The job has let go of what it wrote.
     decoded.makeCopyOf (read->written->audio);
     return { Status::finished, read->written->result };
+}
+
+bool EntryReads::isYoung (const IrEntryReader::Location& location) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto read = find (location);
+    return read != nullptr && ! read->hasEnded() && ! read->looksHung (juce::Time::getMillisecondCounter());
 }
 
 void EntryReads::forget (const IrEntryReader::Location& location)

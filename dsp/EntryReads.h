@@ -19,13 +19,18 @@
     and the end of any read asks it for another pass instead.
 
     A disk or share that stops answering leaves a read inside the system's read call for as long as
-    it likes, and every thread that such a read holds is held until the disk answers. So:
-    - one archive file has at most one read running at a time in the whole process, whichever
-      engine started it. A read of another entry waits for it, as far as its caller may wait and
-      never once that read has passed its deadline, and starts when it ends; until then the load
-      is tried again at the end of every read (every engine's worker is asked for a pass). So a
-      hanging archive holds one thread, however many positions are tried, instances made or
-      projects reopened while it hangs, and the other archives are read meanwhile;
+    it likes, and every thread that such a read holds is held until the disk answers; a slow share
+    (a network) only makes every read take longer. So:
+    - reads of one archive run side by side while those running are within their grace (graceMs,
+      or the time limit when that is shorter): two slots on one cabinet, or two instances, each get
+      their entry as fast as the archive answers, however often the other's choice changes. A read
+      past its grace looks hung: it holds further reads of its archive back. A read of another
+      entry then waits for it, as far as its caller may wait (a caller that waits only a grace
+      never waits for a read that already looks hung) and never past that read's deadline, and
+      starts when it ends; until then the load is tried again at the end of every read (every
+      engine's worker is asked for a pass). So a hanging archive holds the reads that began within
+      its first grace, however many positions are tried, instances made or projects reopened while
+      it hangs, and the other archives are read meanwhile;
     - no more than maxRunning reads run at once in the whole process: one more only starts once
       one of them has ended.
 
@@ -46,6 +51,17 @@ public:
         another one has to wait for one of them to end. */
     static constexpr int maxRunning = 8;
 
+    /** How long a read runs before it looks hung; callers that play in real time wait for a read
+        at most this long from its start. */
+    static constexpr int graceMs = 250;
+
+    /** How far a caller waits for a read that is under way. */
+    enum class Patience
+    {
+        grace,      // until the read looks hung (a preparation or a slot panel in real time)
+        timeLimit   // until the read's deadline (an export, an offline render)
+    };
+
     /** The reads' jobs run on the worker's bounded threads; each decodes at most maxSamples. */
     EntryReads (EngineWorker& worker, int maxSamples);
 
@@ -58,8 +74,8 @@ public:
     {
         finished,       // the outcome is the caller's
         running,        // the read goes on; its end asks the worker for a pass
-        notStarted      // no read could start yet (its archive is being read, maxRunning are
-                        // running, or there was no thread); the end of a read asks for a pass
+        notStarted      // no read could start yet (a read of its archive looks hung, maxRunning
+                        // are running, or there was no thread); the end of a read asks for a pass
     };
 
     struct Outcome
@@ -69,11 +85,15 @@ public:
     };
 
     /** The read of the entry at the location: this engine's read of it, running or finished, or a
-        new one with reading and the time limit when its archive has none running and fewer than
-        maxRunning run. Waits at most waitMs in all (0: not at all), never past a read's deadline.
-        When the read has finished, its result, with a copy of its audio in decoded. */
+        new one with reading and the time limit when no read of its archive looks hung and fewer
+        than maxRunning run. Waits at most waitMs in all (0: not at all), and for a read never past
+        what the patience allows. When the read has finished, its result, with a copy of its audio
+        in decoded. */
     Outcome read (const IrEntryReader::Location& location, const Reading& reading, int timeLimitMs, int waitMs,
-                  juce::AudioBuffer<float>& decoded);
+                  Patience patience, juce::AudioBuffer<float>& decoded);
+
+    /** True while this engine's read of the entry at the location runs within its grace. */
+    bool isYoung (const IrEntryReader::Location& location) const;
 
     /** The entry went into a slot: its finished read is dropped, so that a later load reads the
         archive as it is then. */
