@@ -390,7 +390,11 @@ private:
     juce::CriticalSection engineLock;
 
     RenderSettings settings;
-    juce::uint32 numOutputChannels = 1;
+
+    // The outputs the host hears, as the preparation gives them; before it, the default layout's
+    // two: an instance never prepared (a standalone program without an audio device, a host that
+    // has not activated the plug-in yet) renders and exports with the pan and the stereo effects.
+    juce::uint32 numOutputChannels = 2;
 
     // Set by the first prepare; until then the mapped values are the initial ones.
     bool preparedOnce = false;

@@ -69,6 +69,14 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     for (auto channel = totalIn; channel < totalOut && channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
 
+    // A mono output of a stereo input hears both of its channels, power on or off: the host takes
+    // only the first channel of the buffer. Their average keeps a centred source at its level.
+    if (totalIn == 2 && totalOut == 1 && numSamples > 0 && buffer.getNumChannels() >= 2)
+    {
+        buffer.addFrom (0, 0, buffer, 1, 0, numSamples);
+        buffer.applyGain (0, 0, numSamples, 0.5f);
+    }
+
     if (! powerOn)
     {
         slot1LevelDb.store (-100.0f);

@@ -103,3 +103,45 @@ TEST (MonoOutput, AStereoOutputStillPans)
     EXPECT_NEAR (levelDb (right, 1), levelDb (centred, 1) + 6.02f, 0.05f);
     EXPECT_LT (levelDb (right, 0), -120.0f);
 }
+
+// An instance that was never prepared (a standalone program without an audio device, a host that has
+// not activated the plug-in yet) exports what the default stereo output plays, pan included; after
+// a mono preparation the export is centred, as a mono output hears it.
+TEST (MonoOutput, TheExportBeforeAnyPreparationIsTheStereoOutputsOne)
+{
+    Rig rig;
+    const auto exportOf = [] (PluginAudioProcessor& processor)
+    {
+        juce::AudioBuffer<float> exported;
+        EXPECT_EQ (processor.dspEngine->copyExportImpulseResponse (exported), DSPmain::ExportCopy::copied);
+        return exported;
+    };
+
+    // A fresh instance with the rig's settings, exporting after a preparation for the buses.
+    const auto exportAfterPreparation = [&] (Set buses)
+    {
+        PluginAudioProcessor processor;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (buses);
+        layout.outputBuses.add (buses);
+        EXPECT_TRUE (processor.setBusesLayout (layout));
+
+        copyAllParameters (*rig.processor, processor);
+        processor.prepareToPlay (48000.0, blockSize);
+        return exportOf (processor);
+    };
+
+    const auto centred = exportOf (*rig.processor);
+
+    rig.set ("pan1", -50.0f);
+    rig.set ("pan2", 50.0f);
+    const auto unprepared = exportOf (*rig.processor);
+    ASSERT_EQ (unprepared.getNumSamples(), DSPmain::irLength);
+
+    const auto stereo = exportAfterPreparation (Set::stereo());
+    EXPECT_LT (maxDifference (unprepared, 0, stereo, 0, DSPmain::irLength), 1.0e-6f);
+    EXPECT_GT (maxDifference (unprepared, 0, centred, 0, DSPmain::irLength), 0.01f) << "the pans are heard";
+
+    const auto mono = exportAfterPreparation (Set::mono());
+    EXPECT_LT (maxDifference (mono, 0, centred, 0, DSPmain::irLength), 1.0e-6f);
+}
