@@ -331,8 +331,15 @@ void DSPmain::doOwedWork()
     const auto waitMs = worker.isWaitedFor() ? loadTimeLimitMs.load() : 0;
 
     for (int slot = 1; slot <= 2; ++slot)
-        if ((owed & slotChoiceBit (slot)) != 0 && slotsFollowParameters.load())
+    {
+        if ((owed & slotChoiceBit (slot)) == 0)
+            continue;
+
+        if (slotsFollowParameters.load())
             syncSlotWithParameters (slot, waitMs, Patience::timeLimit);
+        else
+            finishPanelLoad (slot, waitMs);
+    }
 
     if (reads.holdsFinished())
         forgetUnwantedReads();
@@ -379,6 +386,8 @@ bool DSPmain::syncSlotWithParameters (int slot, int waitMs, Patience patience, s
     const auto location = entryReader().locate (wanted.cabinet, wanted.microphone, wanted.position);
     const auto servedGrace = graceServed.value_or (waitMs >= firstReadGraceMs());
 
+    bool anotherReadUnderWay = false;
+
     {
         const juce::ScopedLock sl (engineLock);
 
@@ -393,13 +402,14 @@ bool DSPmain::syncSlotWithParameters (int slot, int waitMs, Patience patience, s
         // automation) reads the newest entry once that read ends, instead of piling up reads that
         // take the threads and the archive from the other slot. The read's end asks for the pass.
         const auto& underWay = slotReadUnderWay[slot - 1];
+        anotherReadUnderWay = waitMs == 0 && location.has_value() && underWay.has_value()
+                           && ! sameEntry (*underWay, *location) && reads.isYoung (*underWay);
+    }
 
-        if (waitMs == 0 && location.has_value() && underWay.has_value() && ! sameEntry (*underWay, *location)
-            && reads.isYoung (*underWay))
-        {
-            slotsAwaitingReads.fetch_or (slotChoiceBit (slot));
-            return silenceWhileFirstEntryIsRead (slot, wanted, servedGrace);
-        }
+    if (anotherReadUnderWay)
+    {
+        slotsAwaitingReads.fetch_or (slotChoiceBit (slot));
+        return silenceWhileFirstEntryIsRead (slot, wanted, servedGrace);
     }
 
     // Reading and decoding the entry happens outside the lock.
@@ -555,9 +565,8 @@ void DSPmain::loadIR (int cabinetIndex, int microphoneIndex, const juce::String&
     engineLock.enter();
     mapOwedParameters();
 
-    // Otherwise the read goes on or could not start (the worker takes it up), or the slot's
-    // parameters changed or another load began while it was read: the later one decides what the
-    // slot holds.
+    // Unless the slot's parameters changed or another load began while it was read: the later one
+    // decides what the slot holds.
     if (outcome.status == EntryReads::Status::finished && slotChoiceEvents[slot - 1].load() == ticket)
     {
         commitSlot (slot, entry, outcome.result, decoded);
@@ -565,8 +574,56 @@ void DSPmain::loadIR (int cabinetIndex, int microphoneIndex, const juce::String&
         stopTryingAgain (slot);
         renderLocked();
     }
+    else if (outcome.status != EntryReads::Status::finished && slotChoiceEvents[slot - 1].load() == ticket)
+    {
+        // Once the slots follow their parameters, which the panel's controls have set, the worker
+        // puts the entry in as for any change; before that it finishes this load.
+        panelLoadsUnderWay[slot - 1] = PanelLoad { entry, *location, ticket };
+        slotsAwaitingReads.fetch_or (slotChoiceBit (slot));
+
+        if (outcome.status == EntryReads::Status::notStarted)
+            tryAgainLater (slot);
+    }
 
     releaseEngine();
+}
+
+void DSPmain::finishPanelLoad (int slot, int waitMs)
+{
+    std::optional<PanelLoad> load;
+
+    {
+        const juce::ScopedLock sl (engineLock);
+        std::swap (load, panelLoadsUnderWay[slot - 1]);
+    }
+
+    // A later change of the slot's choice or another load decides what the slot holds.
+    if (! load.has_value() || slotChoiceEvents[slot - 1].load() != load->ticket)
+        return;
+
+    juce::AudioBuffer<float> decoded;
+    const auto outcome = readEntry (load->location, waitMs, Patience::timeLimit, decoded);
+    const juce::ScopedLock sl (engineLock);
+
+    if (outcome.status != EntryReads::Status::finished)
+    {
+        if (! panelLoadsUnderWay[slot - 1].has_value())
+            panelLoadsUnderWay[slot - 1] = load;
+
+        slotsAwaitingReads.fetch_or (slotChoiceBit (slot));
+
+        if (outcome.status == EntryReads::Status::notStarted)
+            tryAgainLater (slot);
+
+        return;
+    }
+
+    if (slotChoiceEvents[slot - 1].load() == load->ticket)
+    {
+        commitSlot (slot, load->entry, outcome.result, decoded);
+        reads.forget (load->location);
+        stopTryingAgain (slot);
+    }
 }
 
 void DSPmain::renderIR()

@@ -150,7 +150,7 @@ public:
         but an offset that moved; one that is read is put in only when no change of the slot's
         choice and no other load came while it was read (the later one decides); a read that
         takes longer than a first read's grace is left to the worker, which puts the entry in when
-        the read ends if the slot's parameters name it. Afterwards the worker checks the slot
+        the read ends (once the slots follow their parameters: if those name it). Afterwards the worker checks the slot
         against its parameters again. Does nothing for an entry the library does not hold. Message
         thread: waits for a render in progress, and for a read up to a first read's grace. */
     void loadIR (int cabinetIndex, int microphoneIndex, const juce::String& positionId, const juce::String& slotText);
@@ -337,6 +337,11 @@ private:
         to waitMs from now in all. Any thread but the audio thread. */
     void syncBothSlots (int waitMs, EntryReads::Patience);
 
+    /** A slot panel's load whose read went on: its entry goes into the slot once read, unless a
+        change of the slot's choice or another load came after it. The worker, before the slots
+        follow their parameters. */
+    void finishPanelLoad (int slot, int waitMs);
+
     /** The slot's read went on past its caller's wait. Takes engineLock. */
     void noteReadUnderWay (int slot, const IrEntryReader::Location&);
 
@@ -415,6 +420,16 @@ private:
 
     // Per slot, the entry of its last read that went on past its caller's wait.
     std::optional<IrEntryReader::Location> slotReadUnderWay[2];
+
+    // Per slot, a slot panel's load whose read went on past the panel's wait.
+    struct PanelLoad
+    {
+        SlotEntry entry;
+        IrEntryReader::Location location;
+        juce::uint64 ticket = 0;
+    };
+
+    std::optional<PanelLoad> panelLoadsUnderWay[2];
 
     //==============================================================================
     std::array<std::atomic<float>*, numEngineParameters> parameterValues {};

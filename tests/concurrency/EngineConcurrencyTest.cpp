@@ -232,3 +232,101 @@ TEST (EngineConcurrency, OfflineBlocksBesideHostChangesAndPanelLoads)
     ASSERT_GT (peak, 1.0e-6f);
     EXPECT_LT (worstDifferenceAfterSettling (processor, expected, 2, 256, 400, 1.0e-3f * peak), 1.0e-3f * peak);
 }
+
+// Two instances with all four slots on one cabinet, over a share whose reads take a few
+// milliseconds: hosts move every slot's microphone while both audio threads play and a slot
+// panel loads what it shows into one of them. The reads of the one archive run side by side and
+// end while every caller looks at them; in the end every slot holds what its parameters name.
+TEST (EngineConcurrency, SlotsOfOneCabinetInTwoInstancesUnderAutomationAndPanelLoads)
+{
+    Rig rig;
+    PluginAudioProcessor second;
+    PluginAudioProcessor* instances[] { rig.processor.get(), &second };
+
+    const auto slowShare = [] (const IrEntryReader::Location& location, juce::AudioBuffer<float>& destination, int maxSamples)
+    {
+        juce::Thread::sleep (3);
+        return IrEntryReader::readAt (location, destination, maxSamples);
+    };
+
+    for (auto* instance : instances)
+    {
+        setByHost (*instance, "cabinets2", (float) defaultCabinet1);
+        instance->dspEngine->setEntryReading (slowShare);
+        instance->prepareToPlay (48000.0, 128);
+        settle (*instance, 2, 128);
+    }
+
+    std::atomic<int> othersRunning { 3 };
+    std::vector<std::thread> threads;
+
+    for (auto* instance : instances)
+    {
+        threads.emplace_back ([instance, &othersRunning]
+        {
+            juce::AudioBuffer<float> block (2, 128);
+            juce::MidiBuffer midi;
+
+            for (int b = 0; b < 300 || (othersRunning.load() > 0 && b < 100000); ++b)
+            {
+                block.clear();
+                block.setSample (0, 0, 0.5f);
+                instance->processBlock (block, midi);
+            }
+        });
+
+        threads.emplace_back ([instance, &othersRunning, seed = instance == &second ? 11u : 3u]
+        {
+            std::mt19937 random (seed);
+            const juce::StringArray ids { "micAimX1", "micAimZ1", "micAimX2", "micDegree2" };
+
+            for (int i = 0; i < 150; ++i)
+            {
+                auto* parameter = instance->valueTreeState.getParameter (ids[(int) (random() % (unsigned) ids.size())]);
+                parameter->setValueNotifyingHost ((float) (random() % 1001) / 1000.0f);
+                std::this_thread::sleep_for (std::chrono::microseconds (random() % 2000));
+            }
+
+            --othersRunning;
+        });
+    }
+
+    // The slot panel of the second instance's slot 2: its controls set the parameters, then it loads.
+    threads.emplace_back ([&second, &othersRunning]
+    {
+        std::mt19937 random (29u);
+
+        for (int i = 0; i < 30; ++i)
+        {
+            const auto x = (int) (random() % 13) - 6;
+            setByHost (second, "micAimX2", (float) x);
+            second.dspEngine->loadIR (defaultCabinet1, defaultMicrophone2,
+                                      positionId ((int) getParameter (second, "micAimZ2"), (int) getParameter (second, "micAimX2"),
+                                                  (int) getParameter (second, "micDegree2")),
+                                      "2");
+        }
+
+        --othersRunning;
+    });
+
+    for (auto& thread : threads)
+        thread.join();
+
+    for (auto* instance : instances)
+    {
+        ASSERT_TRUE (instance->dspEngine->waitForIdle());
+
+        for (int slot = 1; slot <= 2; ++slot)
+        {
+            const auto text = juce::String (slot);
+            const auto position = positionId ((int) getParameter (*instance, "micAimZ" + text), (int) getParameter (*instance, "micAimX" + text),
+                                              (int) getParameter (*instance, "micDegree" + text));
+            const auto microphone = slot == 1 ? defaultMicrophone1 : defaultMicrophone2;
+
+            juce::AudioBuffer<float> held;
+            instance->dspEngine->copySlotBuffer (slot, held);
+            EXPECT_EQ (maxDifference (held, 0, expectedSlot (knownEntry (defaultCabinet1, microphone, position), 0), 0, DSPmain::irLength), 0.0f)
+                << "slot " << slot << " " << position;
+        }
+    }
+}

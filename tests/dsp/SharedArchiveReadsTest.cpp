@@ -223,49 +223,70 @@ TEST (SharedArchiveReads, InstancesPreparedWhileTheirArchivesLookHungDoNotWaitFo
 }
 
 // A click in a slot panel on a microphone whose archive stopped answering: the load returns after
-// a short grace, not after the loads' time limit, also for a second hanging archive; the slot plays
-// the entry once its read ends. A read that ends within the grace is in place when the load returns.
+// a short grace, not after the loads' time limit, also for a second hanging archive; the slot takes
+// the entry once its read ends, also in an instance that was never prepared (a standalone program
+// without an audio device). A read that ends within the grace is in place when the load returns.
 TEST (SharedArchiveReads, ASlotPanelsLoadWaitsNoLongerThanAGrace)
 {
     constexpr int thirdCabinet = 5;
-    Rig rig ([] (const juce::File& folder)
+
+    for (const auto prepared : { true, false })
     {
-        writeDefaultSlotArchives (folder);
-        writeKnownArchive (folder, thirdCabinet, { knownMicrophone (thirdCabinet, 8) });
-    });
+        SCOPED_TRACE (prepared ? "playing" : "never prepared");
+        Rig rig ([] (const juce::File& folder)
+        {
+            writeDefaultSlotArchives (folder);
+            writeKnownArchive (folder, thirdCabinet, { knownMicrophone (thirdCabinet, 8) });
+        });
 
-    auto& processor = *rig.processor;
-    auto& engine = rig.engine();
-    processor.prepareToPlay (sampleRate, blockSize);
-    rig.silentBlock (2, blockSize);
+        auto& processor = *rig.processor;
+        auto& engine = rig.engine();
 
-    // A share that answers within the grace.
-    engine.setEntryReading (slowShare (100));
-    pointSlotByHost (processor, 2, defaultCabinet2, 8, "Z00_XR03_W00");
-    engine.loadIR (defaultCabinet2, 8, "Z00_XR03_W00", "2");
-    expectSlotHolds (rig, 2, expectedSlot (knownEntry (defaultCabinet2, 8, "Z00_XR03_W00"), 0));
+        if (prepared)
+        {
+            processor.prepareToPlay (sampleRate, blockSize);
+            rig.silentBlock (2, blockSize);
+        }
 
-    // A share that stops answering, the time limit as shipped.
-    HeldEntryReading hanging;
-    const juce::ScopeGuard answerAtTheEnd { [&hanging] { hanging.release(); } };
-    engine.setEntryReading (hanging.reading());
-    engine.setLoadTimeLimit (DSPmain::defaultLoadTimeLimitMs);
-    rig.silentBlock (2, blockSize);
+        // A share that answers within the grace.
+        engine.setEntryReading (slowShare (100));
+        pointSlotByHost (processor, 2, defaultCabinet2, 8, "Z00_XR03_W00");
+        engine.loadIR (defaultCabinet2, 8, "Z00_XR03_W00", "2");
+        expectSlotHolds (rig, 2, expectedSlot (knownEntry (defaultCabinet2, 8, "Z00_XR03_W00"), 0));
 
-    for (const auto cabinet : { defaultCabinet2, thirdCabinet })
-    {
-        SCOPED_TRACE ("cabinet " + juce::String (cabinet));
-        const juce::String position = "Z01_XL02_W01";
-        pointSlotByHost (processor, 2, cabinet, 8, position);
+        // A share that stops answering, the time limit as shipped.
+        HeldEntryReading hanging;
+        const juce::ScopeGuard answerAtTheEnd { [&hanging] { hanging.release(); } };
+        engine.setEntryReading (hanging.reading());
+        engine.setLoadTimeLimit (DSPmain::defaultLoadTimeLimitMs);
+        ASSERT_TRUE (engine.waitForIdle());
 
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        engine.loadIR (cabinet, 8, position, "2");
-        const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+        for (const auto cabinet : { defaultCabinet2, thirdCabinet })
+        {
+            SCOPED_TRACE ("cabinet " + juce::String (cabinet));
+            const juce::String position = "Z01_XL02_W01";
+            pointSlotByHost (processor, 2, cabinet, 8, position);
 
-        EXPECT_LT (took, 300.0) << "the panel's load held the message thread";
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            engine.loadIR (cabinet, 8, position, "2");
+            const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+
+            EXPECT_LT (took, 300.0) << "the panel's load held the message thread";
+        }
+
+        hanging.release();
+        const auto wanted = expectedSlot (knownEntry (thirdCabinet, 8, "Z01_XL02_W01"), 0);
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+        // No block runs in an instance that was never prepared: only the worker can put it in.
+        while (! slotHolds (rig, 2, wanted) && juce::Time::getMillisecondCounter() < deadline)
+        {
+            if (prepared)
+                runOneBlock (processor, 2, blockSize);
+
+            juce::Thread::sleep (5);
+        }
+
+        expectSlotHolds (rig, 2, wanted);
     }
-
-    hanging.release();
-    const auto wanted = expectedSlot (knownEntry (thirdCabinet, 8, "Z01_XL02_W01"), 0);
-    EXPECT_TRUE (playUntil (processor, [&] { return slotHolds (rig, 2, wanted); }, blockSize));
 }
