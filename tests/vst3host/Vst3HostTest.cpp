@@ -6,7 +6,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <functional>
@@ -529,6 +532,529 @@ namespace
         return 0;
     }
 
+    //==============================================================================
+    // The shared-archive host: a child process of the test program. Both slots are on one cabinet,
+    // whose archive lies on a slow share: the preload makes each entry read of it 50 ms longer.
+    // Slot 1 sits hard left and slot 2 hard right, so the right channel is slot 2 alone and slot 1
+    // stays fully heard. The host plays a periodic noise at real-time pace and automates slot 1's
+    // microphone position every few blocks, so that slot 1 reads the archive again and again; after
+    // a second of that, slot 2's microphone moves to another distance once, and its new sound (the
+    // old one's decay included) must be heard within a short while although slot 1 goes on taking
+    // the archive.
+
+    /** The flag that makes the test program the shared-archive host; slot 2's microphone distance
+        ("micAimZ2", 0 at the grille to -2) before and after its move follow it. */
+    constexpr const char* sharedArchiveFlag = "--shared-archive-host";
+
+    // A cabinet with an archive of its own (no shipped default names it) and two of its microphones.
+    const juce::String sharedCabinet = chainedOggCabinet;
+    constexpr const char* sharedArchive = slowArchive;
+    constexpr const char* sharedMicrophone1 = "57";
+    constexpr const char* sharedMicrophone2 = "441";
+
+    // How much longer each entry read of the shared archive takes.
+    constexpr int slowEntryReadMs = 50;
+
+    // How soon slot 2's move must be heard in full.
+    constexpr int slot2MoveHeardWithinMs = 400;
+
+    // The host's exit codes other than 0.
+    enum SharedArchiveFailure
+    {
+        sharedNotPreloaded = 30, sharedNoInstance, sharedSlot2NeverSettled, sharedPositionsSoundAlike, sharedSlot1NotReading,
+        sharedMoveNotHeardInTime
+    };
+
+    int sharedArchiveFails (SharedArchiveFailure failure, const juce::String& what)
+    {
+        std::cerr << "shared-archive host: " << what << "\n";
+        return failure;
+    }
+
+    /** The normalised value of an integer parameter of the plug-in, from its range. */
+    float normalisedInt (int value, int minimum, int maximum)
+    {
+        return (float) (value - minimum) / (float) (maximum - minimum);
+    }
+
+    /** Plays blocks of 256 at 48 kHz through an instance at real-time pace, on a thread of its own,
+        with a periodic noise in both channels, and keeps each block's right channel and the time
+        its processing ended. Before each block it calls the host's automation with the block's
+        number, on the same thread, as a host delivers automation with the block. */
+    class PacedRecording
+    {
+    public:
+        static constexpr int blockSize = 256;
+        static constexpr double sampleRate = 48000.0;
+        static constexpr int period = 8192;   // of the noise, so of the output once a response stays
+
+        using Automation = std::function<void (int block)>;
+
+        PacedRecording (juce::AudioPluginInstance& p, int blocksToPlay, Automation a)
+            : instance (p), numBlocks (blocksToPlay), automation (std::move (a)),
+              right ((size_t) blocksToPlay * blockSize), startedMs ((size_t) blocksToPlay), endedMs ((size_t) blocksToPlay)
+        {
+            juce::Random random (4711);
+
+            for (auto& sample : noise)
+                sample = 0.25f * (2.0f * random.nextFloat() - 1.0f);
+        }
+
+        /** Plays every block; returns when the last one has played. */
+        void play()
+        {
+            std::thread audio ([this] { run(); });
+
+            while (! finished.load())
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+            audio.join();
+        }
+
+        static double blockMs() { return 1000.0 * blockSize / sampleRate; }
+
+        /** The right channel's samples of one period ending at the sample given, as a pattern
+            indexed by the sample's place in the noise's period. */
+        std::vector<float> periodEndingAt (int endSample) const
+        {
+            std::vector<float> pattern ((size_t) period);
+
+            for (int n = endSample - period; n < endSample; ++n)
+                pattern[(size_t) (n % period)] = right[(size_t) n];
+
+            return pattern;
+        }
+
+        /** The largest difference between the period ending at the sample and the one before. */
+        float changeOverLastPeriod (int endSample) const
+        {
+            float largest = 0.0f;
+
+            for (int n = endSample - period; n < endSample; ++n)
+                largest = std::max (largest, std::abs (right[(size_t) n] - right[(size_t) (n - period)]));
+
+            return largest;
+        }
+
+        /** The RMS of what the block's right channel differs from the pattern by. */
+        double distanceFrom (int block, const std::vector<float>& pattern) const
+        {
+            double sum = 0.0;
+
+            for (int n = block * blockSize; n < (block + 1) * blockSize; ++n)
+            {
+                const auto d = (double) right[(size_t) n] - (double) pattern[(size_t) (n % period)];
+                sum += d * d;
+            }
+
+            return std::sqrt (sum / blockSize);
+        }
+
+        /** Milliseconds from the start to the end of the block's processing. */
+        double endedAt (int block) const { return endedMs[(size_t) block]; }
+
+        /** Milliseconds from the start to the block's automation, just before its processing. */
+        double automatedAt (int block) const { return startedMs[(size_t) block]; }
+
+    private:
+        void run()
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+
+            for (int block = 0; block < numBlocks; ++block)
+            {
+                // Block b is due b block lengths after the start; a late one plays at once.
+                const auto due = start + block * blockMs();
+
+                while (juce::Time::getMillisecondCounterHiRes() < due)
+                    std::this_thread::sleep_for (std::chrono::microseconds (200));
+
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (c, i, noise[(size_t) ((block * blockSize + i) % period)]);
+
+                startedMs[(size_t) block] = juce::Time::getMillisecondCounterHiRes() - start;
+                automation (block);
+                instance.processBlock (buffer, midi);
+                endedMs[(size_t) block] = juce::Time::getMillisecondCounterHiRes() - start;
+
+                std::copy (buffer.getReadPointer (1), buffer.getReadPointer (1) + blockSize, right.begin() + block * blockSize);
+            }
+
+            finished = true;
+        }
+
+        juce::AudioPluginInstance& instance;
+        const int numBlocks;
+        const Automation automation;
+        std::array<float, (size_t) period> noise {};
+        std::vector<float> right;
+        std::vector<double> startedMs, endedMs;
+        std::atomic<bool> finished { false };
+
+        JUCE_DECLARE_NON_COPYABLE (PacedRecording)
+    };
+
+    double rmsDifference (const std::vector<float>& a, const std::vector<float>& b)
+    {
+        double sum = 0.0;
+
+        for (size_t i = 0; i < a.size(); ++i)
+            sum += ((double) a[i] - (double) b[i]) * ((double) a[i] - (double) b[i]);
+
+        return std::sqrt (sum / (double) a.size());
+    }
+
+    /** The shared-archive host's whole run; its result is the process's exit code. */
+    int runSharedArchiveHost (int distanceBefore, int distanceAfter)
+    {
+        const auto slowOpensHeld = reinterpret_cast<int (*)()> (::dlsym (RTLD_DEFAULT, "tarnwick_slow_opens_held"));
+
+        if (slowOpensHeld == nullptr || juce::SystemStats::getEnvironmentVariable ("TARNWICK_SLOW_OPEN_MS", {}).getIntValue() <= 0)
+            return sharedArchiveFails (sharedNotPreloaded, "the slow-read preload or its settings are missing");
+
+        std::optional<juce::ScopedJuceInitialiser_GUI> juceRunning;
+        juceRunning.emplace();
+        auto instance = createChildInstance();
+
+        if (instance == nullptr)
+            return sharedArchiveFails (sharedNoInstance, "no instance of the plug-in");
+
+        const auto setText = [&] (const char* id, const juce::String& text)
+        {
+            auto& p = parameter (*instance, id);
+            p.setValueNotifyingHost (p.getValueForText (text));
+        };
+
+        // Slot 2 is at the cap, and moves from one distance to another.
+        setText ("cabinets1", sharedCabinet);
+        setText ("cabinets2", sharedCabinet);
+        setText ("microphones1", sharedMicrophone1);
+        setText ("microphones2", sharedMicrophone2);
+        parameter (*instance, "pan1").setValueNotifyingHost (0.0f);
+        parameter (*instance, "pan2").setValueNotifyingHost (1.0f);
+        parameter (*instance, "micAimX2").setValueNotifyingHost (normalisedInt (0, -6, 6));
+        parameter (*instance, "micAimZ2").setValueNotifyingHost (normalisedInt (distanceBefore, -2, 0));
+        parameter (*instance, "micDegree2").setValueNotifyingHost (normalisedInt (0, 0, 2));
+
+        instance->setNonRealtime (false);
+        instance->setPlayConfigDetails (2, 2, PacedRecording::sampleRate, PacedRecording::blockSize);
+        instance->prepareToPlay (PacedRecording::sampleRate, PacedRecording::blockSize);
+
+        // A second and a half for both slots to come in and settle, one of slot 1's automation
+        // alone, then slot 2's move while slot 1's automation goes on for two seconds, and two
+        // seconds without automation for slot 2's new sound to settle whatever happened before.
+        const auto blocksIn = [] (double seconds) { return (int) std::ceil (seconds * PacedRecording::sampleRate / PacedRecording::blockSize); };
+        const auto automationStarts = blocksIn (1.5);
+        const auto slot2Moves = automationStarts + blocksIn (1.0);
+        const auto automationEnds = slot2Moves + blocksIn (2.0);
+        const auto numBlocks = automationEnds + blocksIn (2.0);
+
+        // Slot 1's microphone goes through all 117 positions, one every few blocks (about 47 times a
+        // second): the position read last is never the one wanted by the time its read ends.
+        auto& micAimX1 = parameter (*instance, "micAimX1");
+        auto& micAimZ1 = parameter (*instance, "micAimZ1");
+        auto& micDegree1 = parameter (*instance, "micDegree1");
+        auto& micAimZ2 = parameter (*instance, "micAimZ2");
+        const auto slot2Moved = normalisedInt (distanceAfter, -2, 0);
+        constexpr int blocksPerAutomationStep = 4;
+        std::atomic<int> heldAtAutomationStart { 0 }, heldAtMove { 0 }, heldAtAutomationEnd { 0 };
+
+        PacedRecording recording (*instance, numBlocks, [&] (int block)
+        {
+            if (block == automationStarts)
+                heldAtAutomationStart = slowOpensHeld();
+
+            if (block == slot2Moves)
+            {
+                heldAtMove = slowOpensHeld();
+                micAimZ2.setValueNotifyingHost (slot2Moved);
+            }
+
+            if (block == automationEnds)
+                heldAtAutomationEnd = slowOpensHeld();
+
+            if (block >= automationStarts && block < automationEnds && (block - automationStarts) % blocksPerAutomationStep == 0)
+            {
+                const auto step = ((block - automationStarts) / blocksPerAutomationStep) % 117;
+                micAimX1.setValueNotifyingHost (normalisedInt (step % 13 - 6, -6, 6));
+                micAimZ1.setValueNotifyingHost (normalisedInt (-((step / 13) % 3), -2, 0));
+                micDegree1.setValueNotifyingHost (normalisedInt (step / 39, 0, 2));
+            }
+        });
+
+        recording.play();
+
+        constexpr auto period = PacedRecording::period;
+        const auto blockSize = PacedRecording::blockSize;
+        const auto before = recording.periodEndingAt (automationStarts * blockSize);
+        const auto after = recording.periodEndingAt (numBlocks * blockSize);
+        const auto changeBefore = recording.changeOverLastPeriod (automationStarts * blockSize);
+        const auto changeAfter = recording.changeOverLastPeriod (numBlocks * blockSize);
+        const auto silence = std::vector<float> ((size_t) period, 0.0f);
+        const auto level = rmsDifference (before, silence);
+        const auto moved = rmsDifference (before, after);
+
+        std::cerr << "shared-archive host: slot 2 alone, RMS " << level << "; its move changes it by " << moved
+                  << "; the last periods before the automation and at the end differ from the ones before them by at most "
+                  << changeBefore << " and " << changeAfter << "\n";
+
+        std::cerr << "shared-archive host: entry reads of the archive held up " << heldAtAutomationStart.load() << " by the automation's start, "
+                  << heldAtMove.load() << " by slot 2's move, " << heldAtAutomationEnd.load() << " by the automation's end\n";
+
+        if (level < 1.0e-3 || changeBefore > 1.0e-3 * level || changeAfter > 1.0e-3 * level)
+            return sharedArchiveFails (sharedSlot2NeverSettled, "slot 2 is not heard, or does not settle, before the automation or at the end");
+
+        if (moved < 0.3 * level)
+            return sharedArchiveFails (sharedPositionsSoundAlike, "slot 2's two positions sound too much alike for the test");
+
+        // Slot 1's automation kept the archive busy: an entry read of it at least every 200 ms.
+        if (heldAtMove.load() - heldAtAutomationStart.load() < 5 || heldAtAutomationEnd.load() - heldAtMove.load() < 10)
+            return sharedArchiveFails (sharedSlot1NotReading, "slot 1's automation did not keep reading the archive");
+
+        // The move is heard in full from the first block after which every block, as long as slot
+        // 1's automation goes on, is within a tenth of the move of slot 2's new sound.
+        int heardFrom = -1;
+
+        for (int block = automationEnds - 1; block >= slot2Moves; --block)
+        {
+            if (recording.distanceFrom (block, after) > 0.1 * moved)
+                break;
+
+            heardFrom = block;
+        }
+
+        // The largest departure from slot 2's old sound in the second before the move, from slot
+        // 1's responses coming and going, for comparison.
+        double largestBefore = 0.0;
+
+        for (int block = automationStarts; block < slot2Moves; ++block)
+            largestBefore = std::max (largestBefore, recording.distanceFrom (block, before));
+
+        std::cerr << "shared-archive host: before the move, slot 2's sound strayed from its old one by at most "
+                  << largestBefore / moved << " of the move\n";
+
+        if (heardFrom < 0)
+        {
+            int heardAtAll = -1;
+
+            for (int block = numBlocks - 1; block >= slot2Moves; --block)
+            {
+                if (recording.distanceFrom (block, after) > 0.1 * moved)
+                    break;
+
+                heardAtAll = block;
+            }
+
+            const auto movedAt = recording.automatedAt (slot2Moves);
+            const auto whileAutomated = recording.automatedAt (automationEnds) - movedAt;
+            std::cerr << "shared-archive host: slot 2's move was not heard in full while slot 1's automation went on ("
+                      << juce::roundToInt (whileAutomated) << " ms after the move); it was "
+                      << (heardAtAll >= 0 ? juce::String (juce::roundToInt (recording.endedAt (heardAtAll) - movedAt)) + " ms after the move, "
+                                            + juce::String (juce::roundToInt (recording.endedAt (heardAtAll) - recording.automatedAt (automationEnds)))
+                                            + " ms after the automation stopped"
+                                          : juce::String ("not even at the end"))
+                      << "\n";
+            return sharedArchiveFails (sharedMoveNotHeardInTime, "slot 2's move was not heard within " + juce::String (slot2MoveHeardWithinMs) + " ms");
+        }
+
+        // Heard when the block's output was ready, or as far into the music as the block lies,
+        // whichever is later (the same, as long as the blocks kept pace).
+        const auto byClock = recording.endedAt (heardFrom) - recording.automatedAt (slot2Moves);
+        const auto bySamples = (heardFrom + 1 - slot2Moves) * PacedRecording::blockMs();
+        const auto heardAfterMs = std::max (byClock, bySamples);
+
+        std::cerr << "shared-archive host: slot 2's move was heard in full " << juce::roundToInt (heardAfterMs) << " ms after it ("
+                  << juce::roundToInt (byClock) << " ms by the clock, " << juce::roundToInt (bySamples) << " ms of audio)\n";
+
+        instance->releaseResources();
+        instance.reset();
+        juceRunning.reset();
+
+        if (heardAfterMs > slot2MoveHeardWithinMs)
+            return sharedArchiveFails (sharedMoveNotHeardInTime, "slot 2's move was not heard within " + juce::String (slot2MoveHeardWithinMs) + " ms");
+
+        return 0;
+    }
+
+    //==============================================================================
+    // The opening-project host: a child process of the test program. A project of twelve instances
+    // opens: the host makes them all, then prepares them one after another in real time, as a host
+    // does before it starts playing. With the mode "hanging" the share that holds the archives
+    // stops answering once the instances are made (the preload holds every read of every archive
+    // until the host lets them go, before it ends); with "local" the demo library is read from the
+    // local disk. Either way nothing of the plug-in may be left running once the host has unloaded
+    // it.
+
+    /** The flag that makes the test program the opening-project host; the mode ("hanging" or
+        "local") follows it. */
+    constexpr const char* openingProjectFlag = "--opening-project-host";
+
+    constexpr int instancesInTheProject = 12;
+
+    // The longest all preparations together may take while the share hangs, and the longest one
+    // preparation may take from a local disk. A preparation builds the convolution, renders the
+    // response and decodes the entries: under AddressSanitizer, in a debug build, that work alone
+    // takes a few times longer than in a release build, and the bounds with it.
+#if defined (__SANITIZE_ADDRESS__)
+    constexpr int hangingProjectPreparedWithinMs = 2000;
+    constexpr int localPreparationWithinMs = 300;
+#else
+    constexpr int hangingProjectPreparedWithinMs = 1000;
+    constexpr int localPreparationWithinMs = 100;
+#endif
+
+    // The host's exit codes other than 0.
+    enum OpeningProjectFailure
+    {
+        projectNotPreloaded = 40, projectNoInstance, projectReadsNeverHung, projectPreparedTooSlowly, projectReadsNeverReturned,
+        projectThreadsLeftRunning
+    };
+
+    int openingProjectFails (OpeningProjectFailure failure, const juce::String& what)
+    {
+        std::cerr << "opening-project host: " << what << "\n";
+        return failure;
+    }
+
+    int numThreadsOfTheProcess()
+    {
+        return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+    }
+
+    /** Plays a few blocks of a tone through a prepared instance, as a host starting playback. */
+    void playSomeBlocks (juce::AudioPluginInstance& instance)
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 4; ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (c, i, 0.25f * std::sin (0.03f * (float) (block * 256 + i)));
+
+            instance.processBlock (buffer, midi);
+        }
+    }
+
+    /** The opening-project host's whole run; its result is the process's exit code. */
+    int runOpeningProjectHost (bool hanging)
+    {
+        const auto arm = reinterpret_cast<void (*)()> (::dlsym (RTLD_DEFAULT, "tarnwick_hang_reads_arm"));
+        const auto release = reinterpret_cast<void (*)()> (::dlsym (RTLD_DEFAULT, "tarnwick_hang_reads_release"));
+        const auto hungNow = reinterpret_cast<int (*)()> (::dlsym (RTLD_DEFAULT, "tarnwick_hung_reads_now"));
+        const auto hungTotal = reinterpret_cast<int (*)()> (::dlsym (RTLD_DEFAULT, "tarnwick_hung_reads_total"));
+
+        if (hanging && (arm == nullptr || release == nullptr || hungNow == nullptr || hungTotal == nullptr
+                        || juce::SystemStats::getEnvironmentVariable ("TARNWICK_HANG_READS_ENDING", {}).isEmpty()))
+            return openingProjectFails (projectNotPreloaded, "the slow-read preload or its settings are missing");
+
+        const auto threadsBefore = numThreadsOfTheProcess();
+        std::optional<juce::ScopedJuceInitialiser_GUI> juceRunning;
+        juceRunning.emplace();
+
+        // The first preparation in a process plans the convolution's FFTs and builds what every
+        // later one shares: an instance of its own does that before anything is measured.
+        {
+            auto warmUp = createChildInstance();
+
+            if (warmUp == nullptr)
+                return openingProjectFails (projectNoInstance, "no instance of the plug-in");
+
+            warmUp->setPlayConfigDetails (2, 2, 48000.0, 256);
+            warmUp->prepareToPlay (48000.0, 256);
+            playSomeBlocks (*warmUp);
+            warmUp->releaseResources();
+        }
+
+        // The project's instances are made (each scans the library) before the share stops
+        // answering, and start on the shipped default preset.
+        std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+
+        for (int i = 0; i < instancesInTheProject; ++i)
+        {
+            instances.push_back (createChildInstance());
+
+            if (instances.back() == nullptr)
+                return openingProjectFails (projectNoInstance, "no instance of the plug-in");
+
+            instances.back()->setNonRealtime (false);
+            instances.back()->setPlayConfigDetails (2, 2, 48000.0, 256);
+        }
+
+        if (hanging)
+            arm();
+
+        std::vector<double> preparationMs;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+
+        for (auto& instance : instances)
+        {
+            const auto before = juce::Time::getMillisecondCounterHiRes();
+            instance->prepareToPlay (48000.0, 256);
+            preparationMs.push_back (juce::Time::getMillisecondCounterHiRes() - before);
+        }
+
+        const auto allMs = juce::Time::getMillisecondCounterHiRes() - start;
+        const auto longestMs = *std::max_element (preparationMs.begin(), preparationMs.end());
+        juce::StringArray each;
+
+        for (const auto ms : preparationMs)
+            each.add (juce::String (ms, 1));
+
+        std::cerr << "opening-project host (" << (hanging ? "hanging" : "local") << "): " << instancesInTheProject
+                  << " preparations took " << juce::String (allMs, 1) << " ms in all, the longest " << juce::String (longestMs, 1)
+                  << " ms (" << each.joinIntoString (", ") << ")\n";
+
+        for (auto& instance : instances)
+            playSomeBlocks (*instance);
+
+        auto result = 0;
+
+        if (hanging && hungTotal() == 0)
+            result = openingProjectFails (projectReadsNeverHung, "the preparations read no archive while the share hung");
+        else if (hanging && allMs >= hangingProjectPreparedWithinMs)
+            result = openingProjectFails (projectPreparedTooSlowly, "the preparations took " + juce::String (allMs, 1) + " ms in all while the share hung");
+        else if (! hanging && longestMs >= localPreparationWithinMs)
+            result = openingProjectFails (projectPreparedTooSlowly, "a preparation from the local disk took " + juce::String (longestMs, 1) + " ms");
+
+        // The share answers again before the project closes: every held read returns.
+        if (hanging)
+        {
+            release();
+
+            if (! Playing::waitUntil ([&] { return hungNow() == 0; }, 10000) && result == 0)
+                result = openingProjectFails (projectReadsNeverReturned, "the held reads did not return once let go");
+        }
+
+        for (auto& instance : instances)
+        {
+            instance->releaseResources();
+            instance.reset();
+        }
+
+        juceRunning.reset();
+
+        // Nothing of the plug-in goes on running after the module has been unloaded: the process
+        // gets back to the threads it had before the plug-in was loaded.
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+        while (numThreadsOfTheProcess() > threadsBefore && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (10);
+
+        if (numThreadsOfTheProcess() > threadsBefore)
+            std::cerr << "opening-project host: " << numThreadsOfTheProcess() << " threads after the unload, " << threadsBefore << " before the load\n";
+
+        if (numThreadsOfTheProcess() > threadsBefore && result == 0)
+            result = openingProjectFails (projectThreadsLeftRunning, juce::String (numThreadsOfTheProcess() - threadsBefore)
+                                                                     + " threads went on running after the plug-in was unloaded");
+
+        return result;
+    }
+
     juce::String describeWaitStatus (int status)
     {
         if (WIFEXITED (status))
@@ -590,6 +1116,18 @@ namespace
             EXPECT_TRUE (Playing::waitUntil ([&] { return playing.silentBlocksInARow.load() >= 200; }))
                 << "slot 1 is not silent (it plays the chained entry or keeps what it had)";
             EXPECT_TRUE (playing.allFinite.load());
+        }
+
+        /** The environment a child host runs in beyond the test program's: the slow-read preload
+            first, then whatever the test program preloads (a sanitizer's runtime keeps its place),
+            and the sanitizer's options with the ones given. */
+        static juce::StringPairArray childHostVariables (const juce::String& moreAsanOptions = {})
+        {
+            const auto preloads = juce::SystemStats::getEnvironmentVariable ("LD_PRELOAD", {});
+            juce::StringPairArray variables;
+            variables.set ("LD_PRELOAD", juce::StringArray { TARNWICK_SLOW_READ_PRELOAD, preloads }.joinIntoString (":").trimCharactersAtEnd (":"));
+            variables.set ("ASAN_OPTIONS", juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {}) + ":verify_asan_link_order=0" + moreAsanOptions);
+            return variables;
         }
 
         std::unique_ptr<juce::AudioPluginInstance> load (const juce::PluginDescription& description, double sampleRate = 48000.0)
@@ -856,11 +1394,8 @@ TEST_F (Vst3HostTest, HostLivesOnWhenItUnloadsThePluginWhileAnEntryIsRead)
     for (int round = 0; round < 2; ++round)
     {
         const auto begun = folders.root.getChildFile ("slow-read-begun-" + juce::String (round));
-        const auto preloads = juce::SystemStats::getEnvironmentVariable ("LD_PRELOAD", {});
 
-        juce::StringPairArray variables;
-        variables.set ("LD_PRELOAD", juce::StringArray { TARNWICK_SLOW_READ_PRELOAD, preloads }.joinIntoString (":").trimCharactersAtEnd (":"));
-        variables.set ("ASAN_OPTIONS", juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {}) + ":verify_asan_link_order=0");
+        auto variables = childHostVariables();
         variables.set ("TARNWICK_SLOW_READ_FILE", slowArchive);
         variables.set ("TARNWICK_SLOW_READ_MS", juce::String (slowReadMs));
         variables.set ("TARNWICK_SLOW_READ_BEGUN", begun.getFullPathName());
@@ -886,11 +1421,8 @@ TEST_F (Vst3HostTest, SlotWhoseArchiveHangsFromTheStartLeavesTheRestPlaying)
     for (const auto& run : runs)
     {
         const auto begun = folders.root.getChildFile ("hanging-read-begun-" + juce::String (number++));
-        const auto preloads = juce::SystemStats::getEnvironmentVariable ("LD_PRELOAD", {});
 
-        juce::StringPairArray variables;
-        variables.set ("LD_PRELOAD", juce::StringArray { TARNWICK_SLOW_READ_PRELOAD, preloads }.joinIntoString (":").trimCharactersAtEnd (":"));
-        variables.set ("ASAN_OPTIONS", juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {}) + ":verify_asan_link_order=0:detect_leaks=0");
+        auto variables = childHostVariables (":detect_leaks=0");
         variables.set ("TARNWICK_SLOW_READ_FILE", slowArchive);
         variables.set ("TARNWICK_SLOW_READ_MS", juce::String (run.heldMs));
         variables.set ("TARNWICK_SLOW_READ_BEGUN", begun.getFullPathName());
@@ -898,6 +1430,53 @@ TEST_F (Vst3HostTest, SlotWhoseArchiveHangsFromTheStartLeavesTheRestPlaying)
         const auto status = runChildHostProcess (variables, { hangingStartFlag, run.mode });
         ASSERT_TRUE (status.has_value()) << "the hanging-start host could not be started";
         EXPECT_EQ (describeWaitStatus (*status).toStdString(), "exited with 0") << run.mode << ", read held " << run.heldMs << " ms";
+    }
+}
+
+// Both slots on one cabinet whose archive lies on a slow share (each entry read of it 50 ms
+// longer), played in real time: while the host automates slot 1's microphone position every few
+// blocks, so that slot 1 reads the archive again and again, slot 2's microphone is moved once, and
+// slot 2's new sound, the old one's decay included, is heard within 400 ms. Away from the grille and
+// back to it, each in a process of its own.
+TEST_F (Vst3HostTest, SlotMovedWhileTheOtherSlotKeepsReadingTheSameSlowArchiveIsHeardAtOnce)
+{
+    installAsTheRunCommandDoes();
+    ASSERT_TRUE (folders.irFolder().getChildFile (sharedArchive).existsAsFile()) << sharedArchive;
+
+    struct Move { int distanceBefore, distanceAfter; };
+
+    for (const auto move : { Move { 0, -2 }, Move { -2, 0 } })
+    {
+        auto variables = childHostVariables();
+        variables.set ("TARNWICK_SLOW_OPEN_FILE", sharedArchive);
+        variables.set ("TARNWICK_SLOW_OPEN_MS", juce::String (slowEntryReadMs));
+
+        const auto status = runChildHostProcess (variables, { sharedArchiveFlag, juce::String (move.distanceBefore), juce::String (move.distanceAfter) });
+        ASSERT_TRUE (status.has_value()) << "the shared-archive host could not be started";
+        EXPECT_EQ (describeWaitStatus (*status).toStdString(), "exited with 0")
+            << "slot 2 moved from distance " << move.distanceBefore << " to " << move.distanceAfter;
+    }
+}
+
+// A project of twelve instances opens: the host makes them, then prepares them one after another in
+// real time. While the share that holds the archives does not answer at all, the twelve
+// preparations take less than a second together; from the local disk, each takes less than 100 ms.
+// The held reads are let go before the project closes, and nothing of the plug-in goes on running
+// once it is unloaded. Each in a process of its own.
+TEST_F (Vst3HostTest, ProjectOfTwelveInstancesIsPreparedAtOnceWhileTheShareHangs)
+{
+    installAsTheRunCommandDoes();
+
+    for (const auto* mode : { "hanging", "local" })
+    {
+        auto variables = childHostVariables();
+
+        if (juce::String (mode) == "hanging")
+            variables.set ("TARNWICK_HANG_READS_ENDING", ".cab");
+
+        const auto status = runChildHostProcess (variables, { openingProjectFlag, mode });
+        ASSERT_TRUE (status.has_value()) << "the opening-project host could not be started";
+        EXPECT_EQ (describeWaitStatus (*status).toStdString(), "exited with 0") << mode;
     }
 }
 
@@ -989,8 +1568,10 @@ int main (int argc, char** argv)
     // The child hosts must not keep the module loaded themselves, nor start the tests.
     const auto isUnloadingHost = argc == 2 && std::strcmp (argv[1], unloadingHostFlag) == 0;
     const auto isHangingStartHost = argc == 3 && std::strcmp (argv[1], hangingStartFlag) == 0;
+    const auto isSharedArchiveHost = argc == 4 && std::strcmp (argv[1], sharedArchiveFlag) == 0;
+    const auto isOpeningProjectHost = argc == 3 && std::strcmp (argv[1], openingProjectFlag) == 0;
 
-    if (! isUnloadingHost && ! isHangingStartHost)
+    if (! isUnloadingHost && ! isHangingStartHost && ! isSharedArchiveHost && ! isOpeningProjectHost)
         ::testing::InitGoogleTest (&argc, argv);
 
     // The host unloads the plug-in, and the plug-in's JUCE unloads the X11 libraries it opened for
@@ -1003,6 +1584,12 @@ int main (int argc, char** argv)
 
     if (isUnloadingHost)
         return runUnloadingHost();
+
+    if (isSharedArchiveHost)
+        return runSharedArchiveHost (std::atoi (argv[2]), std::atoi (argv[3]));
+
+    if (isOpeningProjectHost)
+        return runOpeningProjectHost (std::strcmp (argv[2], "hanging") == 0);
 
     if (isHangingStartHost)
     {
