@@ -164,12 +164,23 @@ namespace
 
     /** An opening of the slowed file marks its descriptor for the hold-up of its first read; any
         other opening clears the mark a closed descriptor may have left. */
-    void opened (const char* path, int descriptor)
+    int opened (const char* path, int descriptor)
     {
-        if (slowOpenFile[0] == 0 || descriptor < 0 || descriptor >= maxDescriptors)
-            return;
+        if (slowOpenFile[0] != 0 && descriptor >= 0 && descriptor < maxDescriptors)
+            freshlyOpened[descriptor].store (path != nullptr && std::strcmp (lastPartOf (path), slowOpenFile) == 0);
 
-        freshlyOpened[descriptor].store (path != nullptr && std::strcmp (lastPartOf (path), slowOpenFile) == 0);
+        return descriptor;
+    }
+
+    bool takesMode (int flags)
+    {
+        return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+    }
+
+    /** The mode argument of an opening, which only an opening that may create a file passes. */
+    mode_t modeArgument (int flags, va_list arguments)
+    {
+        return takesMode (flags) ? (mode_t) va_arg (arguments, int) : 0;
     }
 
     /** The first read after an opening of the slowed file is held up. */
@@ -221,11 +232,6 @@ namespace
 
         holdUpFirstReadAfterOpening (descriptor);
         waitWhileHanging (descriptor);
-    }
-
-    bool takesMode (int flags)
-    {
-        return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
     }
 
     std::atomic<ssize_t (*) (int, void*, size_t)> nextRead { nullptr };
@@ -308,70 +314,42 @@ extern "C"
 
     __attribute__ ((visibility ("default"))) int open (const char* path, int flags, ...)
     {
-        mode_t mode = 0;
+        va_list arguments;
+        va_start (arguments, flags);
+        const auto mode = modeArgument (flags, arguments);
+        va_end (arguments);
 
-        if (takesMode (flags))
-        {
-            va_list arguments;
-            va_start (arguments, flags);
-            mode = (mode_t) va_arg (arguments, int);
-            va_end (arguments);
-        }
-
-        const auto descriptor = next (nextOpen, "open") (path, flags, mode);
-        opened (path, descriptor);
-        return descriptor;
+        return opened (path, next (nextOpen, "open") (path, flags, mode));
     }
 
     __attribute__ ((visibility ("default"))) int open64 (const char* path, int flags, ...)
     {
-        mode_t mode = 0;
+        va_list arguments;
+        va_start (arguments, flags);
+        const auto mode = modeArgument (flags, arguments);
+        va_end (arguments);
 
-        if (takesMode (flags))
-        {
-            va_list arguments;
-            va_start (arguments, flags);
-            mode = (mode_t) va_arg (arguments, int);
-            va_end (arguments);
-        }
-
-        const auto descriptor = next (nextOpen64, "open64") (path, flags, mode);
-        opened (path, descriptor);
-        return descriptor;
+        return opened (path, next (nextOpen64, "open64") (path, flags, mode));
     }
 
     __attribute__ ((visibility ("default"))) int openat (int folder, const char* path, int flags, ...)
     {
-        mode_t mode = 0;
+        va_list arguments;
+        va_start (arguments, flags);
+        const auto mode = modeArgument (flags, arguments);
+        va_end (arguments);
 
-        if (takesMode (flags))
-        {
-            va_list arguments;
-            va_start (arguments, flags);
-            mode = (mode_t) va_arg (arguments, int);
-            va_end (arguments);
-        }
-
-        const auto descriptor = next (nextOpenat, "openat") (folder, path, flags, mode);
-        opened (path, descriptor);
-        return descriptor;
+        return opened (path, next (nextOpenat, "openat") (folder, path, flags, mode));
     }
 
     __attribute__ ((visibility ("default"))) int openat64 (int folder, const char* path, int flags, ...)
     {
-        mode_t mode = 0;
+        va_list arguments;
+        va_start (arguments, flags);
+        const auto mode = modeArgument (flags, arguments);
+        va_end (arguments);
 
-        if (takesMode (flags))
-        {
-            va_list arguments;
-            va_start (arguments, flags);
-            mode = (mode_t) va_arg (arguments, int);
-            va_end (arguments);
-        }
-
-        const auto descriptor = next (nextOpenat64, "openat64") (folder, path, flags, mode);
-        opened (path, descriptor);
-        return descriptor;
+        return opened (path, next (nextOpenat64, "openat64") (folder, path, flags, mode));
     }
 
     __attribute__ ((visibility ("default"))) int close (int descriptor)

@@ -147,11 +147,15 @@ namespace
         notPreloaded = 10, noInstance, moduleNotLoaded, readNeverBegan, moduleNeverClosed, unloadedTooLate
     };
 
-    int unloadingHostFails (UnloadingHostFailure failure, const char* what)
+    /** A child host's failure: what went wrong on its error output, under the host's name, and the
+        exit code that tells the test. */
+    int childHostFails (const char* host, int exitCode, const juce::String& what)
     {
-        std::cerr << "unloading host: " << what << "\n";
-        return failure;
+        std::cerr << host << " host: " << what << "\n";
+        return exitCode;
     }
+
+    int unloadingHostFails (UnloadingHostFailure failure, const char* what) { return childHostFails ("unloading", failure, what); }
 
     /** The child hosts' instance of the bundle's one plug-in, or nothing. */
     std::unique_ptr<juce::AudioPluginInstance> createChildInstance()
@@ -337,11 +341,7 @@ namespace
         hangSlot2NeverCameIn
     };
 
-    int hangingStartFails (HangingStartFailure failure, const char* what)
-    {
-        std::cerr << "hanging-start host: " << what << "\n";
-        return failure;
-    }
+    int hangingStartFails (HangingStartFailure failure, const char* what) { return childHostFails ("hanging-start", failure, what); }
 
     /** Feeds one impulse and silence after it through the instance in blocks of 256, for long
         enough to hold the whole response at 48 kHz or for the blocks given, and returns what came
@@ -565,11 +565,7 @@ namespace
         sharedMoveNotHeardInTime
     };
 
-    int sharedArchiveFails (SharedArchiveFailure failure, const juce::String& what)
-    {
-        std::cerr << "shared-archive host: " << what << "\n";
-        return failure;
-    }
+    int sharedArchiveFails (SharedArchiveFailure failure, const juce::String& what) { return childHostFails ("shared-archive", failure, what); }
 
     /** The normalised value of an integer parameter of the plug-in, from its range. */
     float normalisedInt (int value, int minimum, int maximum)
@@ -913,11 +909,7 @@ namespace
         projectThreadsLeftRunning
     };
 
-    int openingProjectFails (OpeningProjectFailure failure, const juce::String& what)
-    {
-        std::cerr << "opening-project host: " << what << "\n";
-        return failure;
-    }
+    int openingProjectFails (OpeningProjectFailure failure, const juce::String& what) { return childHostFails ("opening-project", failure, what); }
 
     int numThreadsOfTheProcess()
     {
