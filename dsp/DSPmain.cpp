@@ -22,11 +22,6 @@ namespace
     constexpr int readGraceMs = EntryReads::graceMs;
 
     using Patience = EntryReads::Patience;
-
-    bool sameEntry (const IrEntryReader::Location& a, const IrEntryReader::Location& b)
-    {
-        return a.archive == b.archive && a.entryIndex == b.entryIndex;
-    }
 }
 
 //==============================================================================
@@ -403,12 +398,12 @@ bool DSPmain::syncSlotWithParameters (int slot, int waitMs, Patience patience, s
         // take the threads and the archive from the other slot. The read's end asks for the pass.
         const auto& underWay = slotReadUnderWay[slot - 1];
         anotherReadUnderWay = waitMs == 0 && location.has_value() && underWay.has_value()
-                           && ! sameEntry (*underWay, *location) && reads.isYoung (*underWay);
+                           && ! underWay->isSameEntryAs (*location) && reads.isYoung (*underWay);
     }
 
     if (anotherReadUnderWay)
     {
-        slotsAwaitingReads.fetch_or (slotChoiceBit (slot));
+        awaitReadEnd (slot, EntryReads::Status::running);
         return silenceWhileFirstEntryIsRead (slot, wanted, servedGrace);
     }
 
@@ -426,11 +421,9 @@ bool DSPmain::syncSlotWithParameters (int slot, int waitMs, Patience patience, s
         // again after a while.
         if (outcome.status != EntryReads::Status::finished)
         {
-            slotsAwaitingReads.fetch_or (slotChoiceBit (slot));
+            awaitReadEnd (slot, outcome.status);
 
-            if (outcome.status == EntryReads::Status::notStarted)
-                tryAgainLater (slot);
-            else
+            if (outcome.status == EntryReads::Status::running)
                 noteReadUnderWay (slot, *location);
 
             return silenceWhileFirstEntryIsRead (slot, wanted, servedGrace);
@@ -446,12 +439,7 @@ bool DSPmain::syncSlotWithParameters (int slot, int waitMs, Patience patience, s
     if (slotChoiceEvents[slot - 1].load() != seen || slotContents[slot - 1].holds (wanted))
         return false;
 
-    commitSlot (slot, wanted, result, decoded);
-
-    if (location.has_value())
-        reads.forget (*location);
-
-    stopTryingAgain (slot);
+    takeEntry (slot, wanted, location, result, decoded);
     return true;
 }
 
@@ -567,22 +555,20 @@ void DSPmain::loadIR (int cabinetIndex, int microphoneIndex, const juce::String&
 
     // Unless the slot's parameters changed or another load began while it was read: the later one
     // decides what the slot holds.
-    if (outcome.status == EntryReads::Status::finished && slotChoiceEvents[slot - 1].load() == ticket)
+    if (slotChoiceEvents[slot - 1].load() == ticket)
     {
-        commitSlot (slot, entry, outcome.result, decoded);
-        reads.forget (*location);
-        stopTryingAgain (slot);
-        renderLocked();
-    }
-    else if (outcome.status != EntryReads::Status::finished && slotChoiceEvents[slot - 1].load() == ticket)
-    {
-        // Once the slots follow their parameters, which the panel's controls have set, the worker
-        // puts the entry in as for any change; before that it finishes this load.
-        panelLoadsUnderWay[slot - 1] = PanelLoad { entry, *location, ticket };
-        slotsAwaitingReads.fetch_or (slotChoiceBit (slot));
-
-        if (outcome.status == EntryReads::Status::notStarted)
-            tryAgainLater (slot);
+        if (outcome.status == EntryReads::Status::finished)
+        {
+            takeEntry (slot, entry, location, outcome.result, decoded);
+            renderLocked();
+        }
+        else
+        {
+            // Once the slots follow their parameters, which the panel's controls have set, the
+            // worker puts the entry in as for any change; before that it finishes this load.
+            panelLoadsUnderWay[slot - 1] = PanelLoad { entry, *location, ticket };
+            awaitReadEnd (slot, outcome.status);
+        }
     }
 
     releaseEngine();
@@ -610,20 +596,31 @@ void DSPmain::finishPanelLoad (int slot, int waitMs)
         if (! panelLoadsUnderWay[slot - 1].has_value())
             panelLoadsUnderWay[slot - 1] = load;
 
-        slotsAwaitingReads.fetch_or (slotChoiceBit (slot));
-
-        if (outcome.status == EntryReads::Status::notStarted)
-            tryAgainLater (slot);
-
+        awaitReadEnd (slot, outcome.status);
         return;
     }
 
     if (slotChoiceEvents[slot - 1].load() == load->ticket)
-    {
-        commitSlot (slot, load->entry, outcome.result, decoded);
-        reads.forget (load->location);
-        stopTryingAgain (slot);
-    }
+        takeEntry (slot, load->entry, load->location, outcome.result, decoded);
+}
+
+void DSPmain::awaitReadEnd (int slot, EntryReads::Status status)
+{
+    slotsAwaitingReads.fetch_or (slotChoiceBit (slot));
+
+    if (status == EntryReads::Status::notStarted)
+        tryAgainLater (slot);
+}
+
+void DSPmain::takeEntry (int slot, const SlotEntry& entry, const std::optional<IrEntryReader::Location>& location,
+                         std::optional<IrEntryReader::Result> result, juce::AudioBuffer<float>& decoded)
+{
+    commitSlot (slot, entry, result, decoded);
+
+    if (location.has_value())
+        reads.forget (*location);
+
+    stopTryingAgain (slot);
 }
 
 void DSPmain::renderIR()

@@ -150,9 +150,10 @@ public:
         but an offset that moved; one that is read is put in only when no change of the slot's
         choice and no other load came while it was read (the later one decides); a read that
         takes longer than a first read's grace is left to the worker, which puts the entry in when
-        the read ends (once the slots follow their parameters: if those name it). Afterwards the worker checks the slot
-        against its parameters again. Does nothing for an entry the library does not hold. Message
-        thread: waits for a render in progress, and for a read up to a first read's grace. */
+        the read ends (once the slots follow their parameters: if those name it). Afterwards the
+        worker checks the slot against its parameters again. Does nothing for an entry the library
+        does not hold. Message thread: waits for a render in progress, and for a read up to a first
+        read's grace. */
     void loadIR (int cabinetIndex, int microphoneIndex, const juce::String& positionId, const juce::String& slotText);
 
     /** Renders the combined impulse response from the slots and the current values and publishes
@@ -341,6 +342,16 @@ private:
         change of the slot's choice or another load came after it. The worker, before the slots
         follow their parameters. */
     void finishPanelLoad (int slot, int waitMs);
+
+    /** A read for the slot did not end within its caller's wait: the pass after the end of a read
+        looks at the slot again, and one that could not start is tried again after a while too.
+        Any thread but the audio thread. */
+    void awaitReadEnd (int slot, EntryReads::Status);
+
+    /** Puts a read entry (or silence, or nothing installed) into the slot and lets go of its read
+        and of the tries again. Called with engineLock held. */
+    void takeEntry (int slot, const SlotEntry&, const std::optional<IrEntryReader::Location>&,
+                    std::optional<IrEntryReader::Result>, juce::AudioBuffer<float>& decoded);
 
     /** The slot's read went on past its caller's wait. Takes engineLock. */
     void noteReadUnderWay (int slot, const IrEntryReader::Location&);

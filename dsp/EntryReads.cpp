@@ -21,10 +21,7 @@ struct EntryReads::Read
     std::shared_ptr<Written> written = std::make_shared<Written>();
     std::shared_ptr<EngineWorker::BoundedJob> job;
 
-    bool reads (const IrEntryReader::Location& other) const
-    {
-        return location.archive == other.archive && location.entryIndex == other.entryIndex;
-    }
+    bool reads (const IrEntryReader::Location& other) const { return location.isSameEntryAs (other); }
 
     bool hasEnded() const noexcept { return written->done.load(); }
 

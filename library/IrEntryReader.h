@@ -58,6 +58,12 @@ struct IrEntryReader
 
         /** What the catalogue holds for the cabinet, when identities were given. */
         CataloguedCabinet catalogued;
+
+        /** The same entry of the same archive file. */
+        bool isSameEntryAs (const Location& other) const noexcept
+        {
+            return archive == other.archive && entryIndex == other.entryIndex;
+        }
     };
 
     /** Reads the entry for the cabinet, microphone and position. On success the buffer has one
